@@ -1,0 +1,12 @@
+// Line output on the standard streams: every line is flushed as it is written.
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+namespace cmdseek {
+
+// Writes `text`, a newline and a flush; false when any of it failed to reach the stream.
+bool writeLine(std::FILE* stream, std::string_view text);
+
+}  // namespace cmdseek

@@ -1,0 +1,26 @@
+#include "usage.h"
+
+#include <cstdio>
+
+#include "output.h"
+
+namespace cmdseek {
+
+void printUsage() {
+  static constexpr const char* lines[] = {
+      "\t--------------------------------------------------------------",
+      "\tCmdseek : win32 version of the unix which command.",
+      "\t--------------------------------------------------------------",
+      "\tPrints out which file is called when a command is given",
+      "",
+      "\tIt looks in the current directory, then in each directory of path, trying each extension of pathext.",
+      "",
+      "\tusage : Cmdseek [cmd-name]",
+      "",
+      "\tparameters:",
+      "\t\t\tcmd-name - the name of the command to be searched.",
+  };
+  for (const char* line : lines) writeLine(stderr, line);
+}
+
+}  // namespace cmdseek

@@ -1,0 +1,9 @@
+#include <unistd.h>
+
+#include "process_environment.h"
+
+namespace cmdseek {
+
+Environment processEnvironment() { return environ; }
+
+}  // namespace cmdseek

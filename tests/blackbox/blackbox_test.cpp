@@ -1,0 +1,94 @@
+// Runs the built cmdseek once for each case of the table, in a folder of the case's own and
+// with an environment built from nothing, and checks both streams byte for byte.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "case_table.h"
+#include "run_process.h"
+
+namespace fs = std::filesystem;
+
+namespace blackbox {
+namespace {
+
+fs::path uniqueRoot(const std::string& caseName) {
+  static std::atomic<int> counter{0};
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  return fs::temp_directory_path() /
+         ("cmdseek-blackbox-" + std::to_string(stamp) + "-" + std::to_string(counter++) + "-" + caseName);
+}
+
+void makeFixture(const fs::path& work, const std::vector<FixtureEntry>& fixture) {
+  for (const FixtureEntry& entry : fixture) {
+    const fs::path path = work / fs::path(entry.path);
+    if (path.has_parent_path()) fs::create_directories(path.parent_path());
+    switch (entry.kind) {
+      case FixtureEntry::Kind::File:
+        std::ofstream(path, std::ios::binary).put('x');
+        break;
+      case FixtureEntry::Kind::Directory:
+        fs::create_directories(path);
+        break;
+      case FixtureEntry::Kind::Link:
+        fs::create_symlink(fs::path(entry.target), path);
+        break;
+    }
+  }
+}
+
+class CaseTest : public testing::Test {
+ public:
+  CaseTest(std::string program, Case c) : program_(std::move(program)), case_(std::move(c)) {}
+
+  void TestBody() override {
+    if (!case_.skipReason.empty()) GTEST_SKIP() << case_.skipReason;
+    const fs::path root = uniqueRoot(case_.name);
+    const fs::path work = root / "work";
+    const fs::path capture = root / "capture";
+    fs::create_directories(work);
+    fs::create_directories(capture);
+    makeFixture(work, case_.fixture);
+
+    const ProcessRun run = runProcess({program_, case_.arguments, case_.environment, work.string(),
+                                       capture.string(), case_.stdoutUnwritable});
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+
+    ASSERT_EQ(run.trouble, "");
+    EXPECT_EQ(run.out, case_.expectedOut) << "standard output";
+    EXPECT_EQ(run.err, case_.expectedErr) << "standard error";
+    EXPECT_EQ(run.status, reportedStatus(case_.expectedStatus)) << "exit status";
+  }
+
+ private:
+  std::string program_;
+  Case case_;
+};
+
+}  // namespace
+}  // namespace blackbox
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  if (argc != 3) {
+    std::cerr << "usage: " << argv[0] << " PROGRAM CASE-TABLE\n";
+    return 2;
+  }
+  const std::string program = fs::absolute(argv[1]).string();
+  std::vector<blackbox::Case> cases;
+  try {
+    cases = blackbox::loadCaseTable(argv[2], blackbox::hostPlatform());
+  } catch (const std::exception& error) {
+    std::cerr << error.what() << "\n";
+    return 2;
+  }
+  for (const blackbox::Case& c : cases) {
+    testing::RegisterTest("Blackbox", c.name.c_str(), nullptr, nullptr, argv[2], c.line,
+                          [program, c]() -> testing::Test* { return new blackbox::CaseTest(program, c); });
+  }
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,139 @@
+#include "case_table.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+namespace blackbox {
+namespace {
+
+[[noreturn]] void fail(const std::string& where, const std::string& what) {
+  throw std::runtime_error(where + ": " + what);
+}
+
+// The position of the "}" that closes the "{" at `open`.
+std::size_t closingBrace(std::string_view text, std::size_t open) {
+  int depth = 0;
+  for (std::size_t i = open; i < text.size(); ++i) {
+    if (text[i] == '{') ++depth;
+    if (text[i] == '}' && --depth == 0) return i;
+  }
+  throw std::runtime_error("unclosed \"{\" in: " + std::string(text));
+}
+
+std::string expandToken(std::string_view token) {
+  if (token == "tab") return "\t";
+  if (token == "lb") return "{";
+  if (token.size() == 3 && token[0] == 'x') {
+    const std::string hex(token.substr(1));
+    char* end = nullptr;
+    const long byte = std::strtol(hex.c_str(), &end, 16);
+    if (*end == '\0') return std::string(1, static_cast<char>(byte));
+  }
+  if (token.substr(0, 7) == "repeat ") {
+    const std::string_view rest = token.substr(7);
+    const auto space = rest.find(' ');
+    const std::string count(rest.substr(0, space));
+    char* end = nullptr;
+    const unsigned long times = std::strtoul(count.c_str(), &end, 10);
+    if (space != std::string_view::npos && *end == '\0') {
+      const std::string unit = expandValue(rest.substr(space + 1));
+      std::string repeated;
+      repeated.reserve(unit.size() * times);
+      for (unsigned long i = 0; i < times; ++i) repeated += unit;
+      return repeated;
+    }
+  }
+  throw std::runtime_error("unknown token {" + std::string(token) + "}");
+}
+
+}  // namespace
+
+std::string expandValue(std::string_view text) {
+  std::string value;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '{') {
+      value += text[i];
+      continue;
+    }
+    const std::size_t close = closingBrace(text, i);
+    value += expandToken(text.substr(i + 1, close - i - 1));
+    i = close;
+  }
+  return value;
+}
+
+std::vector<Case> loadCaseTable(const std::string& path, Platform platform) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw std::runtime_error(path + ": cannot open the case table");
+  const std::string lineEnd = platform == Platform::Windows ? "\r\n" : "\n";
+  const std::string_view ours = platform == Platform::Windows ? "windows:" : "posix:";
+  const std::string_view theirs = platform == Platform::Windows ? "posix:" : "windows:";
+
+  std::vector<Case> cases;
+  std::string raw;
+  for (int number = 1; std::getline(file, raw); ++number) {
+    const std::string where = path + ":" + std::to_string(number);
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    std::string_view line(raw);
+    line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+    if (line.empty() || line[0] == '#') continue;
+    if (line.substr(0, theirs.size()) == theirs) continue;
+    if (line.substr(0, ours.size()) == ours) {
+      line.remove_prefix(ours.size());
+      line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+    }
+    const auto space = line.find(' ');
+    const std::string_view keyword = line.substr(0, space);
+    const std::string_view rawValue = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+
+    if (keyword == "case") {
+      Case next;
+      next.name = std::string(rawValue);
+      next.line = number;
+      if (next.name.empty() || next.name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+        fail(where, "a case name is lowercase letters, digits and _");
+      cases.push_back(std::move(next));
+      continue;
+    }
+    if (cases.empty()) fail(where, "\"" + std::string(keyword) + "\" before the first case");
+    Case& current = cases.back();
+    std::string value;
+    try {
+      value = expandValue(rawValue);
+    } catch (const std::exception& error) {
+      fail(where, error.what());
+    }
+
+    if (keyword == "file" || keyword == "dir") {
+      current.fixture.push_back(
+          {keyword == "file" ? FixtureEntry::Kind::File : FixtureEntry::Kind::Directory, value, {}});
+    } else if (keyword == "link") {
+      const auto arrow = value.find(" -> ");
+      if (arrow == std::string::npos) fail(where, "link takes PATH -> TARGET");
+      current.fixture.push_back({FixtureEntry::Kind::Link, value.substr(0, arrow), value.substr(arrow + 4)});
+    } else if (keyword == "arg") {
+      current.arguments.push_back(value);
+    } else if (keyword == "env") {
+      current.environment.push_back(value);
+    } else if (keyword == "out") {
+      current.expectedOut += value + lineEnd;
+    } else if (keyword == "err") {
+      current.expectedErr += value + lineEnd;
+    } else if (keyword == "status") {
+      char* end = nullptr;
+      current.expectedStatus = std::strtoll(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0') fail(where, "status takes a number");
+    } else if (keyword == "stdout") {
+      if (value != "unwritable") fail(where, "stdout takes \"unwritable\"");
+      current.stdoutUnwritable = true;
+    } else if (keyword == "skip") {
+      current.skipReason = value.empty() ? "skipped on this platform" : value;
+    } else {
+      fail(where, "unknown keyword \"" + std::string(keyword) + "\"");
+    }
+  }
+  return cases;
+}
+
+}  // namespace blackbox

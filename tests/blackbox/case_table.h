@@ -1,0 +1,39 @@
+// The black-box case table: one plain-text file that every build's runner reads.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace blackbox {
+
+enum class Platform { Posix, Windows };
+
+struct FixtureEntry {
+  enum class Kind { File, Directory, Link };
+  Kind kind;
+  std::string path;    // relative to the case's working directory, "/" separated
+  std::string target;  // what a link points to
+};
+
+struct Case {
+  std::string name;
+  int line = 0;
+  std::vector<FixtureEntry> fixture;
+  std::vector<std::string> arguments;
+  std::vector<std::string> environment;  // "NAME=value" entries, in order
+  std::string expectedOut;               // with this platform's line ends
+  std::string expectedErr;
+  long long expectedStatus = 0;  // as the program returns it: -1, not 255
+  bool stdoutUnwritable = false;
+  std::string skipReason;
+};
+
+// Expands the table's tokens: {tab}, {lb} (a "{"), {xHH} (one byte), {repeat N TEXT}.
+std::string expandValue(std::string_view text);
+
+// Reads the cases that apply to `platform`. Throws std::runtime_error naming the file and
+// line of anything it cannot read.
+std::vector<Case> loadCaseTable(const std::string& path, Platform platform);
+
+}  // namespace blackbox

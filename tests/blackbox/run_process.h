@@ -1,0 +1,36 @@
+// Runs the program under test with an exact command line and environment, and keeps what
+// it wrote, byte for byte.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "case_table.h"
+
+namespace blackbox {
+
+Platform hostPlatform();
+
+struct ProcessRun {
+  std::string out;
+  std::string err;
+  long long status = 0;  // the exit status as this platform reports it
+  std::string trouble;   // set when the run itself went wrong (no start, killed, hung)
+};
+
+struct ProcessRequest {
+  std::string program;  // absolute
+  std::vector<std::string> arguments;
+  std::vector<std::string> environment;
+  std::string workingDirectory;
+  std::string captureDirectory;  // where the two streams are saved, outside the working directory
+  bool stdoutUnwritable = false;
+};
+
+ProcessRun runProcess(const ProcessRequest& request);
+
+// What the platform shows a parent for the status the program returned (-1 becomes 255 on
+// POSIX and 0xFFFFFFFF on Windows).
+long long reportedStatus(long long returned);
+
+}  // namespace blackbox

@@ -1,0 +1,83 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "run_process.h"
+
+namespace blackbox {
+namespace {
+
+constexpr auto kTimeLimit = std::chrono::seconds(60);
+
+std::string readFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::vector<char*> nullTerminated(const std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (const std::string& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+}  // namespace
+
+Platform hostPlatform() { return Platform::Posix; }
+
+long long reportedStatus(long long returned) { return returned & 0xFF; }
+
+ProcessRun runProcess(const ProcessRequest& request) {
+  const std::string outPath = request.captureDirectory + "/stdout";
+  const std::string errPath = request.captureDirectory + "/stderr";
+  std::vector<std::string> argumentStrings{request.program};
+  argumentStrings.insert(argumentStrings.end(), request.arguments.begin(), request.arguments.end());
+  const std::vector<char*> argv = nullTerminated(argumentStrings);
+  const std::vector<char*> envp = nullTerminated(request.environment);
+  const char* outTarget = request.stdoutUnwritable ? "/dev/full" : outPath.c_str();
+
+  ProcessRun run;
+  const pid_t child = fork();
+  if (child < 0) {
+    run.trouble = "fork failed";
+    return run;
+  }
+  if (child == 0) {
+    // Only async-signal-safe calls between fork and exec.
+    const int out = open(outTarget, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int in = open("/dev/null", O_RDONLY);
+    if (out < 0 || err < 0 || in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+        chdir(request.workingDirectory.c_str()) != 0)
+      _exit(126);
+    execve(request.program.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      run.trouble = "did not finish in time";
+      return run;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (WIFSIGNALED(status)) run.trouble = "killed by signal " + std::to_string(WTERMSIG(status));
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (!request.stdoutUnwritable) run.out = readFile(outPath);
+  run.err = readFile(errPath);
+  return run;
+}
+
+}  // namespace blackbox
