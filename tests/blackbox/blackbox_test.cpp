@@ -4,10 +4,10 @@
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
 #include "case_table.h"
+#include "fixture_files.h"
 #include "run_process.h"
 
 namespace fs = std::filesystem;
@@ -15,26 +15,25 @@ namespace fs = std::filesystem;
 namespace blackbox {
 namespace {
 
-fs::path uniqueRoot(const std::string& caseName) {
+std::string uniqueRoot(const std::string& caseName) {
   static std::atomic<int> counter{0};
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  return fs::temp_directory_path() /
-         ("cmdseek-blackbox-" + std::to_string(stamp) + "-" + std::to_string(counter++) + "-" + caseName);
+  return temporaryRoot() + "/cmdseek-blackbox-" + std::to_string(stamp) + "-" + std::to_string(counter++) + "-" +
+         caseName;
 }
 
-void makeFixture(const fs::path& work, const std::vector<FixtureEntry>& fixture) {
+void makeFixture(const std::string& work, const std::vector<FixtureEntry>& fixture) {
   for (const FixtureEntry& entry : fixture) {
-    const fs::path path = work / fs::path(entry.path);
-    if (path.has_parent_path()) fs::create_directories(path.parent_path());
+    const std::string path = work + "/" + entry.path;
     switch (entry.kind) {
       case FixtureEntry::Kind::File:
-        std::ofstream(path, std::ios::binary).put('x');
+        createFile(path);
         break;
       case FixtureEntry::Kind::Directory:
-        fs::create_directories(path);
+        createDirectories(path);
         break;
       case FixtureEntry::Kind::Link:
-        fs::create_symlink(fs::path(entry.target), path);
+        createLink(path, entry.target);
         break;
     }
   }
@@ -46,17 +45,16 @@ class CaseTest : public testing::Test {
 
   void TestBody() override {
     if (!case_.skipReason.empty()) GTEST_SKIP() << case_.skipReason;
-    const fs::path root = uniqueRoot(case_.name);
-    const fs::path work = root / "work";
-    const fs::path capture = root / "capture";
-    fs::create_directories(work);
-    fs::create_directories(capture);
+    const std::string root = uniqueRoot(case_.name);
+    const std::string work = root + "/work";
+    const std::string capture = root + "/capture";
+    createDirectories(work);
+    createDirectories(capture);
     makeFixture(work, case_.fixture);
 
-    const ProcessRun run = runProcess({program_, case_.arguments, case_.environment, work.string(),
-                                       capture.string(), case_.stdoutUnwritable});
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
+    const ProcessRun run =
+        runProcess({program_, case_.arguments, case_.environment, work, capture, case_.stdoutUnwritable});
+    removeTree(root);
 
     ASSERT_EQ(run.trouble, "");
     EXPECT_EQ(run.out, case_.expectedOut) << "standard output";

@@ -1,0 +1,127 @@
+// Starts the program with CreateProcessA, an explicit environment block and an exact command
+// line, so that what it sees is the case's own and not what a launcher added.
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "run_process.h"
+
+namespace blackbox {
+namespace {
+
+constexpr DWORD kTimeLimitMs = 60000;
+
+std::string readFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Quotes one argument so that the C runtime's command-line parser gives it back unchanged.
+void appendQuoted(std::string& line, const std::string& argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\n\v\"") == std::string::npos) {
+    line += argument;
+    return;
+  }
+  line += '"';
+  std::size_t backslashes = 0;
+  for (const char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    line.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    line += c;
+  }
+  line.append(2 * backslashes, '\\');
+  line += '"';
+}
+
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() {
+    if (valid()) CloseHandle(handle_);
+  }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+Handle openInheritable(const std::string& path, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  return Handle(CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+}  // namespace
+
+Platform hostPlatform() { return Platform::Windows; }
+
+long long reportedStatus(long long returned) { return returned & 0xFFFFFFFFLL; }
+
+ProcessRun runProcess(const ProcessRequest& request) {
+  ProcessRun run;
+  const std::string outPath = request.captureDirectory + "\\stdout";
+  const std::string errPath = request.captureDirectory + "\\stderr";
+  // A file opened for reading only: every write to it fails.
+  const Handle out = request.stdoutUnwritable ? openInheritable(errPath + ".ro", GENERIC_READ, CREATE_ALWAYS)
+                                              : openInheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+  const Handle err = openInheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);
+  const Handle in = openInheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+  if (!out.valid() || !err.valid() || !in.valid()) {
+    run.trouble = "cannot open the capture files";
+    return run;
+  }
+
+  std::string commandLine;
+  appendQuoted(commandLine, request.program);
+  for (const std::string& argument : request.arguments) {
+    commandLine += ' ';
+    appendQuoted(commandLine, argument);
+  }
+  // Entries separated by NUL, the block ended by one more; an empty block still needs two.
+  std::string block;
+  for (const std::string& entry : request.environment) {
+    block += entry;
+    block += '\0';
+  }
+  if (block.empty()) block += '\0';
+  block += '\0';
+
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in.get();
+  startup.hStdOutput = out.get();
+  startup.hStdError = err.get();
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(request.program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, block.data(),
+                      request.workingDirectory.c_str(), &startup, &process)) {
+    run.trouble = "CreateProcessA failed with error " + std::to_string(GetLastError());
+    return run;
+  }
+  const Handle processHandle(process.hProcess);
+  const Handle threadHandle(process.hThread);
+  if (WaitForSingleObject(process.hProcess, kTimeLimitMs) != WAIT_OBJECT_0) {
+    TerminateProcess(process.hProcess, 1);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    run.trouble = "did not finish in time";
+    return run;
+  }
+  DWORD status = 0;
+  GetExitCodeProcess(process.hProcess, &status);
+  run.status = status;
+  if (!request.stdoutUnwritable) run.out = readFile(outPath);
+  run.err = readFile(errPath);
+  return run;
+}
+
+}  // namespace blackbox
