@@ -1,4 +1,10 @@
-# Shared by the scripts: installs the Debian or Ubuntu packages a step needs, when missing.
+# Shared by the scripts: the packages each build needs, and Wine for the Windows build.
+
+native_packages=(cmake ninja-build g++ libgtest-dev)
+windows_packages=(g++-mingw-w64-x86-64-posix wine64)
+
+wine_loader=/usr/lib/wine/wine64
+wine_server=/usr/lib/wine/wineserver
 
 # ensure_packages PACKAGE...: installs the ones dpkg does not list as installed (as root with
 # apt-get; otherwise it says what to install and stops).
@@ -24,4 +30,22 @@ ensure_packages() {
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-native_packages=(cmake ninja-build g++ libgtest-dev)
+# start_wine PREFIX: a new Wine prefix, and one wineserver kept alive for the many short runs
+# that follow; stop_wine ends it and every Wine process of the prefix.
+start_wine() {
+  export WINEPREFIX
+  WINEPREFIX=$(realpath -m "$1")
+  export WINEDEBUG=-all
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  trap stop_wine EXIT
+  # Files, not pipes: Wine's services keep the handles they inherit.
+  "$wine_server" -p 120 </dev/null >/dev/null 2>&1
+  "$wine_loader" wineboot -i </dev/null >/dev/null 2>&1
+  touch "$WINEPREFIX/.cmdseek-ready"
+}
+
+stop_wine() {
+  "$wine_server" -k </dev/null >/dev/null 2>&1 || true
+  "$wine_server" -w </dev/null >/dev/null 2>&1 || true
+}

@@ -1,5 +1,6 @@
 #include "case_table.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
