@@ -41,7 +41,8 @@ void makeFixture(const std::string& work, const std::vector<FixtureEntry>& fixtu
 
 class CaseTest : public testing::Test {
  public:
-  CaseTest(std::string program, Case c) : program_(std::move(program)), case_(std::move(c)) {}
+  CaseTest(std::string program, std::vector<std::string> wrapper, Case c)
+      : program_(std::move(program)), wrapper_(std::move(wrapper)), case_(std::move(c)) {}
 
   void TestBody() override {
     if (!case_.skipReason.empty()) GTEST_SKIP() << case_.skipReason;
@@ -52,8 +53,16 @@ class CaseTest : public testing::Test {
     createDirectories(capture);
     makeFixture(work, case_.fixture);
 
-    const ProcessRun run =
-        runProcess({program_, case_.arguments, case_.environment, work, capture, case_.stdoutUnwritable});
+    // With a wrapper (a checker such as valgrind), the wrapper is started and the program
+    // comes first among its arguments.
+    std::string started = program_;
+    std::vector<std::string> arguments = case_.arguments;
+    if (!wrapper_.empty()) {
+      started = wrapper_.front();
+      arguments.insert(arguments.begin(), program_);
+      arguments.insert(arguments.begin(), wrapper_.begin() + 1, wrapper_.end());
+    }
+    const ProcessRun run = runProcess({started, arguments, case_.environment, work, capture, case_.stdoutUnwritable});
     removeTree(root);
 
     ASSERT_EQ(run.trouble, "");
@@ -64,6 +73,7 @@ class CaseTest : public testing::Test {
 
  private:
   std::string program_;
+  std::vector<std::string> wrapper_;
   Case case_;
 };
 
@@ -72,11 +82,12 @@ class CaseTest : public testing::Test {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  if (argc != 3) {
-    std::cerr << "usage: " << argv[0] << " PROGRAM CASE-TABLE\n";
+  if (argc < 3) {
+    std::cerr << "usage: " << argv[0] << " PROGRAM CASE-TABLE [WRAPPER [WRAPPER-ARGUMENT...]]\n";
     return 2;
   }
   const std::string program = fs::absolute(argv[1]).string();
+  const std::vector<std::string> wrapper(argv + 3, argv + argc);
   std::vector<blackbox::Case> cases;
   try {
     cases = blackbox::loadCaseTable(argv[2], blackbox::hostPlatform());
@@ -86,7 +97,7 @@ int main(int argc, char** argv) {
   }
   for (const blackbox::Case& c : cases) {
     testing::RegisterTest("Blackbox", c.name.c_str(), nullptr, nullptr, argv[2], c.line,
-                          [program, c]() -> testing::Test* { return new blackbox::CaseTest(program, c); });
+                          [program, wrapper, c]() -> testing::Test* { return new blackbox::CaseTest(program, wrapper, c); });
   }
   return RUN_ALL_TESTS();
 }
