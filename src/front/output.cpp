@@ -1,10 +1,16 @@
 #include "output.h"
 
+#include <string>
+
 namespace cmdseek {
 
 bool writeLine(std::FILE* stream, std::string_view text) {
-  const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
-                       std::fputc('\n', stream) != EOF;
+  // One write for the whole line, also where the stream is unbuffered.
+  std::string line;
+  line.reserve(text.size() + 1);
+  line.append(text);
+  line += '\n';
+  const bool written = std::fwrite(line.data(), 1, line.size(), stream) == line.size();
   const bool flushed = std::fflush(stream) == 0;
   return written && flushed && !std::ferror(stream);
 }

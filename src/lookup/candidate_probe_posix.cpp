@@ -5,6 +5,7 @@
 #include <fnmatch.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -17,8 +18,6 @@ namespace {
 struct DirectoryCloser {
   void operator()(DIR* directory) const { closedir(directory); }
 };
-
-bool hasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
 // fnmatch gives "[" a meaning the Win32 search does not; "\" never reaches here, so it is
 // free to escape it.
@@ -42,33 +41,29 @@ bool anyEntryMatches(const std::string& directory, std::string_view pattern) {
   return false;
 }
 
+// What each byte means to the probe, so that the common byte costs one look-up.
+enum ByteKind : unsigned char { plain, separator, wildcard, terminator };
+
+constexpr std::array<ByteKind, 256> byteKinds() {
+  std::array<ByteKind, 256> kinds{};
+  kinds[static_cast<unsigned char>('\\')] = separator;
+  kinds[static_cast<unsigned char>('/')] = separator;
+  kinds[static_cast<unsigned char>('*')] = wildcard;
+  kinds[static_cast<unsigned char>('?')] = wildcard;
+  kinds[0] = terminator;
+  return kinds;
+}
+
+constexpr std::array<ByteKind, 256> kindOf = byteKinds();
+
 bool entryExists(const char* path) {
   struct stat status;
   return lstat(path, &status) == 0;
 }
 
-// `path` has "/" separators only.
-bool probe(const char* path, std::size_t length) {
-  const std::string_view whole(path, length);
-  const auto slash = whole.rfind('/');
-  const std::string_view last = slash == std::string_view::npos ? whole : whole.substr(slash + 1);
-  // The Win32 search takes no trailing separator and no pattern outside the last component.
-  if (last.empty()) return false;
-  if (slash != std::string_view::npos && hasWildcard(whole.substr(0, slash))) return false;
-  if (hasWildcard(last)) {
-    const std::string directory = slash == std::string_view::npos ? "."
-                                  : slash == 0                    ? "/"
-                                                                  : std::string(whole.substr(0, slash));
-    return anyEntryMatches(directory, last);
-  }
-  return entryExists(path);
-}
-
 }  // namespace
 
 bool candidateExists(const std::string& candidate) {
-  // A C string cannot name what lies past an embedded NUL.
-  if (candidate.find('\0') != std::string::npos) return false;
   // Candidates shorter than the usual path limit are converted on the stack: the probe then
   // costs nothing but its one system call.
   char small[4096];
@@ -78,9 +73,39 @@ bool candidateExists(const std::string& candidate) {
     large.resize(candidate.size());
     path = large.data();
   }
-  for (std::size_t i = 0; i < candidate.size(); ++i) path[i] = candidate[i] == '\\' ? '/' : candidate[i];
-  path[candidate.size()] = '\0';
-  return probe(path, candidate.size());
+  // One pass converts the separators and finds what decides the kind of probe.
+  constexpr std::size_t none = std::string::npos;
+  std::size_t lastSlash = none;
+  std::size_t firstWildcard = none;
+  // Locals, so that the stores into `path` do not make the compiler reload them every byte.
+  const char* const text = candidate.data();
+  const std::size_t size = candidate.size();
+  for (std::size_t i = 0; i < size; ++i) {
+    const char c = text[i];
+    path[i] = c;
+    switch (kindOf[static_cast<unsigned char>(c)]) {
+      case plain:
+        break;
+      case separator:
+        path[i] = '/';
+        lastSlash = i;
+        break;
+      case wildcard:
+        if (firstWildcard == none) firstWildcard = i;
+        break;
+      case terminator:
+        return false;  // a C string cannot name what lies past an embedded NUL
+    }
+  }
+  path[size] = '\0';
+
+  const std::size_t lastStart = lastSlash == none ? 0 : lastSlash + 1;
+  // The Win32 search takes no trailing separator and no pattern outside the last component.
+  if (lastStart == size) return false;
+  if (firstWildcard == none) return entryExists(path);
+  if (firstWildcard < lastStart) return false;
+  const std::string directory = lastSlash == none ? "." : lastSlash == 0 ? "/" : std::string(path, lastSlash);
+  return anyEntryMatches(directory, std::string_view(path + lastStart, size - lastStart));
 }
 
 }  // namespace cmdseek

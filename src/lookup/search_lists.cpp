@@ -1,5 +1,7 @@
 #include "search_lists.h"
 
+#include <algorithm>
+
 #include "lookup.h"
 
 namespace cmdseek {
@@ -8,6 +10,8 @@ SearchList searchDirectories;
 SearchList searchExtensions;
 
 void splitList(std::string_view value, SearchList& list) {
+  // Room for every piece at once: a long path is not copied over and over as the list grows.
+  list.reserve(list.size() + static_cast<std::size_t>(std::count(value.begin(), value.end(), ';')) + 1);
   std::string_view::size_type start = 0;
   while (start < value.size()) {
     const auto end = value.find(';', start);
