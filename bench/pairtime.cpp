@@ -26,11 +26,16 @@ RunSpec readSpec(const std::string& path) {
     const auto space = line.find(' ');
     const std::string key = line.substr(0, space);
     const std::string value = space == std::string::npos ? "" : line.substr(space + 1);
-    if (key == "label") spec.label = value;
-    else if (key == "dir") spec.directory = value;
-    else if (key == "arg") spec.argv.push_back(value);
-    else if (key == "env") spec.environment.push_back(value);
-    else if (!key.empty()) throw std::runtime_error(path + ": unknown setting " + key);
+    if (key == "label")
+      spec.label = value;
+    else if (key == "dir")
+      spec.directory = value;
+    else if (key == "arg")
+      spec.argv.push_back(value);
+    else if (key == "env")
+      spec.environment.push_back(value);
+    else if (!key.empty())
+      throw std::runtime_error(path + ": unknown setting " + key);
   }
   if (spec.argv.empty()) throw std::runtime_error(path + ": no program");
   return spec;

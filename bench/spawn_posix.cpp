@@ -71,7 +71,8 @@ long peakResidentKiB(const RunSpec& spec) {
   if (child < 0) return -1;
   if (child == 0) {
     const int null = open("/dev/null", O_RDWR);
-    if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0 || chdir(spec.directory.c_str()) != 0)
+    if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0 ||
+        chdir(spec.directory.c_str()) != 0)
       _exit(126);
     ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
     execve(argv[0], argv.data(), envp.data());

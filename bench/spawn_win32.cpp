@@ -27,14 +27,15 @@ std::string quoted(const std::string& argument) {
 
 RunSample runOnce(const RunSpec& spec) {
   std::string commandLine;
-  for (const std::string& argument : spec.argv) commandLine += (commandLine.empty() ? "" : " ") + quoted(argument);
+  for (const std::string& argument : spec.argv)
+    commandLine += (commandLine.empty() ? "" : " ") + quoted(argument);
   std::string block;
   for (const std::string& entry : spec.environment) block += entry + '\0';
   block += std::string(block.empty() ? 2 : 1, '\0');
 
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  const HANDLE null = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                                  OPEN_EXISTING, 0, nullptr);
+  const HANDLE null = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  &inherit, OPEN_EXISTING, 0, nullptr);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -54,7 +55,8 @@ RunSample runOnce(const RunSpec& spec) {
   QueryPerformanceCounter(&end);
 
   RunSample sample;
-  sample.seconds = static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+  sample.seconds =
+      static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
   DWORD status = 0;
   GetExitCodeProcess(process.hProcess, &status);
   sample.status = status;

@@ -86,9 +86,22 @@ void checkLookup(const std::uint8_t* data, std::size_t size) {
   check(found.has_value() == (expected != nullptr));
   if (found) check(std::string(*found) == *expected);
 
+  // The extension loader: the pieces of pathext when it is set, the defaults otherwise.
+  if (sameName(name, "pathext")) {
+    cmdseek::SearchList extensions;
+    cmdseek::loadSearchExtensions(extensions, environment.data());
+    cmdseek::SearchList model;
+    if (expected != nullptr) {
+      cmdseek::splitList(*expected, model);
+    } else {
+      model = {".exe", ".bat", ".cmd", ".com", ".dll"};
+    }
+    check(extensions == model);
+    return;
+  }
+
   // The directory loader over the same environment: "." and the pieces, or the failure.
-  const bool asksForPath = sameName(name, "path");
-  if (!asksForPath) return;
+  if (!sameName(name, "path")) return;
   cmdseek::SearchList directories;
   try {
     cmdseek::loadSearchDirectories(directories, environment.data());

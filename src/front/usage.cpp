@@ -13,7 +13,8 @@ void printUsage() {
       "\t--------------------------------------------------------------",
       "\tPrints out which file is called when a command is given",
       "",
-      "\tIt looks in the current directory, then in each directory of path, trying each extension of pathext.",
+      "\tIt looks in the current directory, then in each directory of path, trying each extension of "
+      "pathext.",
       "",
       "\tusage : Cmdseek [cmd-name]",
       "",

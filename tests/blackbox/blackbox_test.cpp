@@ -18,8 +18,8 @@ namespace {
 std::string uniqueRoot(const std::string& caseName) {
   static std::atomic<int> counter{0};
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  return temporaryRoot() + "/cmdseek-blackbox-" + std::to_string(stamp) + "-" + std::to_string(counter++) + "-" +
-         caseName;
+  return temporaryRoot() + "/cmdseek-blackbox-" + std::to_string(stamp) + "-" + std::to_string(counter++) +
+         "-" + caseName;
 }
 
 void makeFixture(const std::string& work, const std::vector<FixtureEntry>& fixture) {
@@ -62,7 +62,8 @@ class CaseTest : public testing::Test {
       arguments.insert(arguments.begin(), program_);
       arguments.insert(arguments.begin(), wrapper_.begin() + 1, wrapper_.end());
     }
-    const ProcessRun run = runProcess({started, arguments, case_.environment, work, capture, case_.stdoutUnwritable});
+    const ProcessRun run =
+        runProcess({started, arguments, case_.environment, work, capture, case_.stdoutUnwritable});
     removeTree(root);
 
     ASSERT_EQ(run.trouble, "");
@@ -96,8 +97,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (const blackbox::Case& c : cases) {
-    testing::RegisterTest("Blackbox", c.name.c_str(), nullptr, nullptr, argv[2], c.line,
-                          [program, wrapper, c]() -> testing::Test* { return new blackbox::CaseTest(program, wrapper, c); });
+    testing::RegisterTest(
+        "Blackbox", c.name.c_str(), nullptr, nullptr, argv[2], c.line,
+        [program, wrapper, c]() -> testing::Test* { return new blackbox::CaseTest(program, wrapper, c); });
   }
   return RUN_ALL_TESTS();
 }

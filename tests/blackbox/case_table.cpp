@@ -86,13 +86,15 @@ std::vector<Case> loadCaseTable(const std::string& path, Platform platform) {
     }
     const auto space = line.find(' ');
     const std::string_view keyword = line.substr(0, space);
-    const std::string_view rawValue = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+    const std::string_view rawValue =
+        space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
 
     if (keyword == "case") {
       Case next;
       next.name = std::string(rawValue);
       next.line = number;
-      if (next.name.empty() || next.name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+      if (next.name.empty() ||
+          next.name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
         fail(where, "a case name is lowercase letters, digits and _");
       cases.push_back(std::move(next));
       continue;

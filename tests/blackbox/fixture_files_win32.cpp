@@ -15,7 +15,8 @@ std::string backslashed(std::string path) {
 }
 
 void createParents(const std::string& path) {
-  for (std::size_t slash = path.find('\\', 3); slash != std::string::npos; slash = path.find('\\', slash + 1)) {
+  for (std::size_t slash = path.find('\\', 3); slash != std::string::npos;
+       slash = path.find('\\', slash + 1)) {
     CreateDirectoryA(path.substr(0, slash).c_str(), nullptr);
   }
 }
@@ -25,8 +26,8 @@ void createParents(const std::string& path) {
 void createFile(const std::string& path) {
   const std::string native = backslashed(path);
   createParents(native);
-  const HANDLE file = CreateFileA(native.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                  nullptr);
+  const HANDLE file =
+      CreateFileA(native.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + native);
   DWORD written = 0;
   WriteFile(file, "x", 1, &written, nullptr);

@@ -42,13 +42,13 @@ TEST_P(SplitListTest, GivesTheNonEmptyPiecesInOrder) {
   EXPECT_EQ(list, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, SplitListTest,
-    testing::Values(SplitCase{"C:\\A;;C:\\B;", {"C:\\A", "C:\\B"}}, SplitCase{"", {}}, SplitCase{";;;", {}},
-                    SplitCase{";a", {"a"}}, SplitCase{"a", {"a"}}, SplitCase{"C:\\A\\", {"C:\\A\\"}},
-                    SplitCase{" \"C:\\x;y\" ", {" \"C:\\x", "y\" "}},
-                    SplitCase{"\x80\xff;;\x01 ;", {"\x80\xff", "\x01 "}},
-                    SplitCase{std::string("a\0b;c", 5), {std::string("a\0b", 3), "c"}}));
+INSTANTIATE_TEST_SUITE_P(Values, SplitListTest,
+                         testing::Values(SplitCase{"C:\\A;;C:\\B;", {"C:\\A", "C:\\B"}}, SplitCase{"", {}},
+                                         SplitCase{";;;", {}}, SplitCase{";a", {"a"}}, SplitCase{"a", {"a"}},
+                                         SplitCase{"C:\\A\\", {"C:\\A\\"}},
+                                         SplitCase{" \"C:\\x;y\" ", {" \"C:\\x", "y\" "}},
+                                         SplitCase{"\x80\xff;;\x01 ;", {"\x80\xff", "\x01 "}},
+                                         SplitCase{std::string("a\0b;c", 5), {std::string("a\0b", 3), "c"}}));
 
 struct FindCase {
   Strings environment;
@@ -66,16 +66,17 @@ TEST_P(FindVariableTest, TakesTheFirstWholeNameMatchIgnoringCase) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, FindVariableTest,
-    testing::Values(FindCase{{}, std::nullopt}, FindCase{{"path=x"}, "x"}, FindCase{{"PATH=x"}, "x"},
-                    FindCase{{"Path=x"}, "x"}, FindCase{{"pAtH=x"}, "x"},
-                    FindCase{{"PATHEXT=.e", "Path=y"}, "y"}, FindCase{{"PATHEXT=.e"}, std::nullopt},
-                    FindCase{{"PAT=z", "XPATH=z", "path =z"}, std::nullopt},
-                    FindCase{{"path", "PATH=z"}, "z"}, FindCase{{"path"}, std::nullopt},
-                    FindCase{{"path="}, ""}, FindCase{{"PATH=a", "path=b"}, "a"},
-                    FindCase{{"PATH=a=b;c"}, "a=b;c"}, FindCase{{"=C:=C:\\", "=path", "path=q"}, "q"},
-                    FindCase{{"P\xC1TH=1", "path\xFF=2"}, std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Values, FindVariableTest,
+                         testing::Values(FindCase{{}, std::nullopt}, FindCase{{"path=x"}, "x"},
+                                         FindCase{{"PATH=x"}, "x"}, FindCase{{"Path=x"}, "x"},
+                                         FindCase{{"pAtH=x"}, "x"}, FindCase{{"PATHEXT=.e", "Path=y"}, "y"},
+                                         FindCase{{"PATHEXT=.e"}, std::nullopt},
+                                         FindCase{{"PAT=z", "XPATH=z", "path =z"}, std::nullopt},
+                                         FindCase{{"path", "PATH=z"}, "z"}, FindCase{{"path"}, std::nullopt},
+                                         FindCase{{"path="}, ""}, FindCase{{"PATH=a", "path=b"}, "a"},
+                                         FindCase{{"PATH=a=b;c"}, "a=b;c"},
+                                         FindCase{{"=C:=C:\\", "=path", "path=q"}, "q"},
+                                         FindCase{{"P\xC1TH=1", "path\xFF=2"}, std::nullopt}));
 
 TEST(FindVariableTest, NoEnvironmentAtAllHasNoVariable) { EXPECT_FALSE(findVariable(nullptr, "path")); }
 
