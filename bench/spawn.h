@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-struct RunSpec {
+struct RunPlan {
   std::string label;
   std::vector<std::string> argv;  // argv[0] is the program's path
   std::vector<std::string> environment;
@@ -17,8 +17,8 @@ struct RunSample {
   long long status = 0;  // exit status
 };
 
-RunSample runOnce(const RunSpec& spec);
+RunSample runOnce(const RunPlan& plan);
 
 // The peak resident memory of one run of the program itself, in KiB; -1 where the platform
 // does not tell.
-long peakResidentKiB(const RunSpec& spec);
+long peakResidentKiB(const RunPlan& plan);

@@ -9,35 +9,25 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "process_support.h"
 #include "spawn.h"
 
-namespace {
-
-std::vector<char*> nullTerminated(const std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (const std::string& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
-}  // namespace
-
-RunSample runOnce(const RunSpec& spec) {
-  const std::vector<char*> argv = nullTerminated(spec.argv);
-  const std::vector<char*> envp = nullTerminated(spec.environment);
+RunSample runOnce(const RunPlan& plan) {
+  const std::vector<char*> argv = support::nullTerminated(plan.argv);
+  const std::vector<char*> envp = support::nullTerminated(plan.environment);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, spec.directory.c_str());
+  posix_spawn_file_actions_addchdir_np(&actions, plan.directory.c_str());
 
   RunSample sample;
   const auto start = std::chrono::steady_clock::now();
   pid_t child = 0;
   const int failed = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) throw std::runtime_error("cannot start " + spec.argv[0]);
+  if (failed != 0) throw std::runtime_error("cannot start " + plan.argv[0]);
   int status = 0;
   waitpid(child, &status, 0);
   sample.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -64,15 +54,15 @@ long highWaterMarkKiB(pid_t process) {
 
 // The rusage of a child counts the memory of its parent before exec as well; the high-water
 // mark read at the moment the program exits, with the child stopped there, is its own.
-long peakResidentKiB(const RunSpec& spec) {
-  const std::vector<char*> argv = nullTerminated(spec.argv);
-  const std::vector<char*> envp = nullTerminated(spec.environment);
+long peakResidentKiB(const RunPlan& plan) {
+  const std::vector<char*> argv = support::nullTerminated(plan.argv);
+  const std::vector<char*> envp = support::nullTerminated(plan.environment);
   const pid_t child = fork();
   if (child < 0) return -1;
   if (child == 0) {
     const int null = open("/dev/null", O_RDWR);
     if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0 ||
-        chdir(spec.directory.c_str()) != 0)
+        chdir(plan.directory.c_str()) != 0)
       _exit(126);
     ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
     execve(argv[0], argv.data(), envp.data());

@@ -28,7 +28,7 @@ ensure_packages() {
   echo "cmdseek: installing ${missing[*]}" >&2
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
 # start_wine PREFIX: a new Wine prefix, and one wineserver kept alive for the many short runs

@@ -13,8 +13,7 @@ void printUsage() {
       "\t--------------------------------------------------------------",
       "\tPrints out which file is called when a command is given",
       "",
-      "\tIt looks in the current directory, then in each directory of path, trying each extension of "
-      "pathext.",
+      "\tIt searches the current directory, then each directory of path, with each extension of pathext.",
       "",
       "\tusage : Cmdseek [cmd-name]",
       "",

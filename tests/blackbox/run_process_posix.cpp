@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "process_support.h"
 #include "run_process.h"
 
 namespace blackbox {
@@ -22,13 +23,6 @@ std::string readFile(const std::string& path) {
   return text.str();
 }
 
-std::vector<char*> nullTerminated(const std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (const std::string& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
 }  // namespace
 
 Platform hostPlatform() { return Platform::Posix; }
@@ -40,8 +34,8 @@ ProcessRun runProcess(const ProcessRequest& request) {
   const std::string errPath = request.captureDirectory + "/stderr";
   std::vector<std::string> argumentStrings{request.program};
   argumentStrings.insert(argumentStrings.end(), request.arguments.begin(), request.arguments.end());
-  const std::vector<char*> argv = nullTerminated(argumentStrings);
-  const std::vector<char*> envp = nullTerminated(request.environment);
+  const std::vector<char*> argv = support::nullTerminated(argumentStrings);
+  const std::vector<char*> envp = support::nullTerminated(request.environment);
   const char* outTarget = request.stdoutUnwritable ? "/dev/full" : outPath.c_str();
 
   ProcessRun run;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "process_support.h"
 #include "run_process.h"
 
 namespace blackbox {
@@ -17,27 +18,6 @@ std::string readFile(const std::string& path) {
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();
-}
-
-// Quotes one argument so that the C runtime's command-line parser gives it back unchanged.
-void appendQuoted(std::string& line, const std::string& argument) {
-  if (!argument.empty() && argument.find_first_of(" \t\n\v\"") == std::string::npos) {
-    line += argument;
-    return;
-  }
-  line += '"';
-  std::size_t backslashes = 0;
-  for (const char c : argument) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    line.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-    backslashes = 0;
-    line += c;
-  }
-  line.append(2 * backslashes, '\\');
-  line += '"';
 }
 
 class Handle {
@@ -81,20 +61,10 @@ ProcessRun runProcess(const ProcessRequest& request) {
     return run;
   }
 
-  std::string commandLine;
-  appendQuoted(commandLine, request.program);
-  for (const std::string& argument : request.arguments) {
-    commandLine += ' ';
-    appendQuoted(commandLine, argument);
-  }
-  // Entries separated by NUL, the block ended by one more; an empty block still needs two.
-  std::string block;
-  for (const std::string& entry : request.environment) {
-    block += entry;
-    block += '\0';
-  }
-  if (block.empty()) block += '\0';
-  block += '\0';
+  std::vector<std::string> arguments{request.program};
+  arguments.insert(arguments.end(), request.arguments.begin(), request.arguments.end());
+  std::string commandLine = support::commandLine(arguments);
+  std::string block = support::environmentBlock(request.environment);
 
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
