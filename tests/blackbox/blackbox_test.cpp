@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 
@@ -45,7 +46,6 @@ class CaseTest : public testing::Test {
       : program_(std::move(program)), wrapper_(std::move(wrapper)), case_(std::move(c)) {}
 
   void TestBody() override {
-    if (!case_.skipReason.empty()) GTEST_SKIP() << case_.skipReason;
     const std::string root = uniqueRoot(case_.name);
     const std::string work = root + "/work";
     const std::string capture = root + "/capture";

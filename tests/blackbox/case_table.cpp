@@ -130,8 +130,6 @@ std::vector<Case> loadCaseTable(const std::string& path, Platform platform) {
     } else if (keyword == "stdout") {
       if (value != "unwritable") fail(where, "stdout takes \"unwritable\"");
       current.stdoutUnwritable = true;
-    } else if (keyword == "skip") {
-      current.skipReason = value.empty() ? "skipped on this platform" : value;
     } else {
       fail(where, "unknown keyword \"" + std::string(keyword) + "\"");
     }

@@ -26,7 +26,6 @@ struct Case {
   std::string expectedErr;
   long long expectedStatus = 0;  // as the program returns it: -1, not 255
   bool stdoutUnwritable = false;
-  std::string skipReason;
 };
 
 // Expands the table's tokens: {tab}, {lb} (a "{"), {xHH} (one byte), {repeat N TEXT}.

@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "process_support.h"
@@ -15,13 +13,6 @@ namespace blackbox {
 namespace {
 
 constexpr auto kTimeLimit = std::chrono::seconds(60);
-
-std::string readFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 }  // namespace
 
@@ -69,8 +60,8 @@ ProcessRun runProcess(const ProcessRequest& request) {
   }
   if (WIFSIGNALED(status)) run.trouble = "killed by signal " + std::to_string(WTERMSIG(status));
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  if (!request.stdoutUnwritable) run.out = readFile(outPath);
-  run.err = readFile(errPath);
+  if (!request.stdoutUnwritable) run.out = support::readWholeFile(outPath);
+  run.err = support::readWholeFile(errPath);
   return run;
 }
 

@@ -2,9 +2,6 @@
 // line, so that what it sees is the case's own and not what a launcher added.
 #include <windows.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "process_support.h"
 #include "run_process.h"
 
@@ -12,13 +9,6 @@ namespace blackbox {
 namespace {
 
 constexpr DWORD kTimeLimitMs = 60000;
-
-std::string readFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 class Handle {
  public:
@@ -89,8 +79,8 @@ ProcessRun runProcess(const ProcessRequest& request) {
   DWORD status = 0;
   GetExitCodeProcess(process.hProcess, &status);
   run.status = status;
-  if (!request.stdoutUnwritable) run.out = readFile(outPath);
-  run.err = readFile(errPath);
+  if (!request.stdoutUnwritable) run.out = support::readWholeFile(outPath);
+  run.err = support::readWholeFile(errPath);
   return run;
 }
 

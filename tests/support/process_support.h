@@ -2,6 +2,8 @@
 // by the black-box runner and the benchmark's timer.
 #pragma once
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,14 @@ inline std::string environmentBlock(const std::vector<std::string>& entries) {
   if (block.empty()) block += '\0';
   block += '\0';
   return block;
+}
+
+// The whole content of a file, byte for byte; empty when it cannot be read.
+inline std::string readWholeFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
 }
 
 }  // namespace support
