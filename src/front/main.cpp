@@ -4,6 +4,7 @@
 #include <string>
 
 #include "command_name.h"
+#include "input_encoding.h"
 #include "lookup.h"
 #include "output.h"
 #include "usage.h"
@@ -16,6 +17,7 @@ int main(int argc, char* argv[]) {
   const std::string commandName = cmdseek::buildCommandName(argc, argv);
   int status = 0;
   try {
+    cmdseek::requireExactInputs();
     cmdseek::loadSearchLists();
     const std::string found = cmdseek::resolveCommand(commandName);
     // An answer that never reached its reader is no success.

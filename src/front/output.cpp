@@ -2,9 +2,12 @@
 
 #include <string>
 
+#include "console_output.h"
+
 namespace cmdseek {
 
 bool writeLine(std::FILE* stream, std::string_view text) {
+  if (const auto written = writeConsoleLine(stream, text)) return *written;
   // One write for the whole line, also where the stream is unbuffered.
   std::string line;
   line.reserve(text.size() + 1);

@@ -48,7 +48,32 @@ std::string expandToken(std::string_view token) {
   throw std::runtime_error("unknown token {" + std::string(token) + "}");
 }
 
+// The characters of bytes 0x80 to 0x9F; the five the code page leaves free keep their value.
+constexpr char16_t cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
 }  // namespace
+
+std::string utf8FromCp1252(std::string_view bytes) {
+  std::string text;
+  for (const char byte : bytes) {
+    const auto b = static_cast<unsigned char>(byte);
+    const char16_t c = b >= 0x80 && b < 0xA0 ? cp1252High[b - 0x80] : char16_t{b};
+    if (c < 0x80) {
+      text += static_cast<char>(c);
+    } else if (c < 0x800) {
+      text += static_cast<char>(0xC0 | (c >> 6));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      text += static_cast<char>(0xE0 | (c >> 12));
+      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return text;
+}
 
 std::string expandValue(std::string_view text) {
   std::string value;
@@ -72,6 +97,7 @@ std::vector<Case> loadCaseTable(const std::string& path, Platform platform) {
   const std::string_view theirs = platform == Platform::Windows ? "posix:" : "windows:";
 
   std::vector<Case> cases;
+  bool cp1252 = false;  // the current case's inputs are code page 1252 bytes
   std::string raw;
   for (int number = 1; std::getline(file, raw); ++number) {
     const std::string where = path + ":" + std::to_string(number);
@@ -97,6 +123,7 @@ std::vector<Case> loadCaseTable(const std::string& path, Platform platform) {
           next.name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
         fail(where, "a case name is lowercase letters, digits and _");
       cases.push_back(std::move(next));
+      cp1252 = false;
       continue;
     }
     if (cases.empty()) fail(where, "\"" + std::string(keyword) + "\" before the first case");
@@ -108,7 +135,16 @@ std::vector<Case> loadCaseTable(const std::string& path, Platform platform) {
       fail(where, error.what());
     }
 
-    if (keyword == "file" || keyword == "dir") {
+    // Only what the program is given changes; what it writes is compared as bytes.
+    const bool input = keyword == "file" || keyword == "dir" || keyword == "arg" || keyword == "env";
+    if (input && cp1252 && platform == Platform::Windows) value = utf8FromCp1252(value);
+
+    if (keyword == "encoding") {
+      if (value != "cp1252") fail(where, "encoding takes \"cp1252\"");
+      if (current.fixture.size() + current.arguments.size() + current.environment.size() > 0)
+        fail(where, "encoding comes before the case's inputs");
+      cp1252 = true;
+    } else if (keyword == "file" || keyword == "dir") {
       current.fixture.push_back(
           {keyword == "file" ? FixtureEntry::Kind::File : FixtureEntry::Kind::Directory, value, {}});
     } else if (keyword == "link") {

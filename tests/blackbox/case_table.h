@@ -28,10 +28,16 @@ struct Case {
   bool stdoutUnwritable = false;
 };
 
+// Code page 1252 bytes as UTF-8: what a Windows program of that code page hands on when it
+// passes the bytes to the system.
+std::string utf8FromCp1252(std::string_view bytes);
+
 // Expands the table's tokens: {tab}, {lb} (a "{"), {xHH} (one byte), {repeat N TEXT}.
 std::string expandValue(std::string_view text);
 
-// Reads the cases that apply to `platform`. Throws std::runtime_error naming the file and
+// Reads the cases that apply to `platform`. Values are UTF-8; on Windows, the arguments,
+// environment and fixture names of a case marked "encoding cp1252" are taken as that code
+// page's bytes and handed on as UTF-8. Throws std::runtime_error naming the file and
 // line of anything it cannot read.
 std::vector<Case> loadCaseTable(const std::string& path, Platform platform);
 

@@ -3,73 +3,76 @@
 #include <stdexcept>
 
 #include "fixture_files.h"
+#include "wide_text.h"
 
 namespace blackbox {
 namespace {
 
-std::string backslashed(std::string path) {
-  for (char& c : path) {
-    if (c == '/') c = '\\';
+std::wstring nativePath(const std::string& path) {
+  std::wstring native = support::wideFromUtf8(path);
+  for (wchar_t& c : native) {
+    if (c == L'/') c = L'\\';
   }
-  return path;
+  return native;
 }
 
-void createParents(const std::string& path) {
-  for (std::size_t slash = path.find('\\', 3); slash != std::string::npos;
-       slash = path.find('\\', slash + 1)) {
-    CreateDirectoryA(path.substr(0, slash).c_str(), nullptr);
+void createParents(const std::wstring& path) {
+  for (std::size_t slash = path.find(L'\\', 3); slash != std::wstring::npos;
+       slash = path.find(L'\\', slash + 1)) {
+    CreateDirectoryW(path.substr(0, slash).c_str(), nullptr);
   }
+}
+
+void removeNativeTree(const std::wstring& native) {
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = FindFirstFileW((native + L"\\*").c_str(), &entry);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = entry.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring child = native + L"\\" + name;
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        removeNativeTree(child);
+      } else {
+        DeleteFileW(child.c_str());
+      }
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+  }
+  RemoveDirectoryW(native.c_str());
 }
 
 }  // namespace
 
 void createFile(const std::string& path) {
-  const std::string native = backslashed(path);
+  const std::wstring native = nativePath(path);
   createParents(native);
   const HANDLE file =
-      CreateFileA(native.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + native);
+      CreateFileW(native.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + path);
   DWORD written = 0;
   WriteFile(file, "x", 1, &written, nullptr);
   CloseHandle(file);
 }
 
 void createDirectories(const std::string& path) {
-  const std::string native = backslashed(path);
+  const std::wstring native = nativePath(path);
   createParents(native);
-  if (!CreateDirectoryA(native.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-    throw std::runtime_error("cannot create " + native);
+  if (!CreateDirectoryW(native.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+    throw std::runtime_error("cannot create " + path);
 }
 
 void createLink(const std::string& path, const std::string&) {
   throw std::runtime_error("links are not made on Windows: " + path);
 }
 
-void removeTree(const std::string& path) {
-  const std::string native = backslashed(path);
-  WIN32_FIND_DATAA entry{};
-  const HANDLE search = FindFirstFileA((native + "\\*").c_str(), &entry);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string name = entry.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string child = native + "\\" + name;
-      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        removeTree(child);
-      } else {
-        DeleteFileA(child.c_str());
-      }
-    } while (FindNextFileA(search, &entry));
-    FindClose(search);
-  }
-  RemoveDirectoryA(native.c_str());
-}
+void removeTree(const std::string& path) { removeNativeTree(nativePath(path)); }
 
 std::string temporaryRoot() {
-  char buffer[MAX_PATH + 1];
-  const DWORD length = GetTempPathA(sizeof buffer, buffer);
+  wchar_t buffer[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
   if (length == 0 || length > MAX_PATH) throw std::runtime_error("no temporary folder");
-  std::string root(buffer, length);
+  std::string root = support::utf8FromWide(std::wstring(buffer, length));
   if (!root.empty() && root.back() == '\\') root.pop_back();
   return root;
 }

@@ -1,9 +1,11 @@
-// Starts the program with CreateProcessA, an explicit environment block and an exact command
-// line, so that what it sees is the case's own and not what a launcher added.
+// Starts the program with CreateProcessW, an explicit environment block and an exact command
+// line, so that what it sees is the case's own and not what a launcher added, in every
+// character: the case's UTF-8 text is handed on as UTF-16.
 #include <windows.h>
 
 #include "process_support.h"
 #include "run_process.h"
+#include "wide_text.h"
 
 namespace blackbox {
 namespace {
@@ -27,8 +29,8 @@ class Handle {
 
 Handle openInheritable(const std::string& path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  return Handle(CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
+  return Handle(CreateFileW(support::wideFromUtf8(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 }  // namespace
@@ -53,19 +55,28 @@ ProcessRun runProcess(const ProcessRequest& request) {
 
   std::vector<std::string> arguments{request.program};
   arguments.insert(arguments.end(), request.arguments.begin(), request.arguments.end());
-  std::string commandLine = support::commandLine(arguments);
-  std::string block = support::environmentBlock(request.environment);
+  std::wstring commandLine;
+  std::wstring block;
+  try {
+    // Quoting is ASCII, so the UTF-8 line and block convert as a whole.
+    commandLine = support::wideFromUtf8(support::commandLine(arguments));
+    block = support::wideFromUtf8(support::environmentBlock(request.environment));
+  } catch (const std::exception& error) {
+    run.trouble = error.what();
+    return run;
+  }
 
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = in.get();
   startup.hStdOutput = out.get();
   startup.hStdError = err.get();
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(request.program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, block.data(),
-                      request.workingDirectory.c_str(), &startup, &process)) {
-    run.trouble = "CreateProcessA failed with error " + std::to_string(GetLastError());
+  if (!CreateProcessW(support::wideFromUtf8(request.program).c_str(), commandLine.data(), nullptr, nullptr,
+                      TRUE, CREATE_UNICODE_ENVIRONMENT, block.data(),
+                      support::wideFromUtf8(request.workingDirectory).c_str(), &startup, &process)) {
+    run.trouble = "CreateProcessW failed with error " + std::to_string(GetLastError());
     return run;
   }
   const Handle processHandle(process.hProcess);

@@ -1,0 +1,44 @@
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+#include "console_output.h"
+
+namespace cmdseek {
+
+std::optional<bool> writeConsoleLine(std::FILE* stream, std::string_view text) {
+  const int descriptor = _fileno(stream);
+  if (descriptor < 0) return std::nullopt;
+  const auto console = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+  DWORD mode = 0;
+  if (console == INVALID_HANDLE_VALUE || !GetConsoleMode(console, &mode)) return std::nullopt;
+
+  // The console takes UTF-16 from WriteConsoleW whatever its own code page is.
+  if (text.size() > static_cast<std::size_t>(INT_MAX) - 2) return false;
+  const int size = static_cast<int>(text.size());
+  std::wstring line;
+  if (size > 0) {
+    const int wide = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
+    if (wide <= 0) return false;
+    line.resize(static_cast<std::size_t>(wide));
+    MultiByteToWideChar(CP_ACP, 0, text.data(), size, line.data(), wide);
+  }
+  line += L"\r\n";
+
+  // Whatever the stream still holds goes first, so that lines keep their order.
+  if (std::fflush(stream) != 0) return false;
+  // Older consoles take only so much in one call.
+  constexpr std::size_t chunk = 8192;
+  for (std::size_t done = 0; done < line.size();) {
+    const auto count = static_cast<DWORD>(std::min(chunk, line.size() - done));
+    DWORD written = 0;
+    if (!WriteConsoleW(console, line.data() + done, count, &written, nullptr) || written == 0) return false;
+    done += written;
+  }
+  return true;
+}
+
+}  // namespace cmdseek

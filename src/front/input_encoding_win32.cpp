@@ -1,0 +1,111 @@
+// The C runtime builds argv and the environment from their wide originals in the process code
+// page, replacing what that page lacks with "?" or a look-alike ("best fit"). Where the code
+// page is UTF-8 everything but a broken surrogate survives; elsewhere much does not, and a
+// name so altered would be looked up as something the user never typed.
+#include "input_encoding_win32.h"
+
+#include <climits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "input_encoding.h"
+#include "search_lists.h"
+
+namespace cmdseek {
+namespace {
+
+std::string narrowed(std::wstring_view text, UINT codePage) {
+  if (text.empty() || text.size() > INT_MAX) return {};
+  const int size = static_cast<int>(text.size());
+  const int length = WideCharToMultiByte(codePage, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return {};
+  std::string narrow(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(codePage, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
+  return narrow;
+}
+
+std::wstring widened(std::string_view text, UINT codePage) {
+  if (text.empty() || text.size() > INT_MAX) return {};
+  const int size = static_cast<int>(text.size());
+  const int length = MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0);
+  if (length <= 0) return {};
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(codePage, 0, text.data(), size, wide.data(), length);
+  return wide;
+}
+
+class WideEnvironment {
+ public:
+  WideEnvironment() : block_(GetEnvironmentStringsW()) {}
+  WideEnvironment(const WideEnvironment&) = delete;
+  WideEnvironment& operator=(const WideEnvironment&) = delete;
+  ~WideEnvironment() {
+    if (block_ != nullptr) FreeEnvironmentStringsW(block_);
+  }
+  const wchar_t* get() const { return block_; }
+
+ private:
+  wchar_t* block_;
+};
+
+}  // namespace
+
+std::wstring_view argumentsOf(std::wstring_view commandLine) {
+  // The program name ends at the first space or tab outside quotation marks.
+  bool quoted = false;
+  std::size_t i = 0;
+  for (; i < commandLine.size(); ++i) {
+    const wchar_t c = commandLine[i];
+    if (c == L'"') quoted = !quoted;
+    if (!quoted && (c == L' ' || c == L'\t')) break;
+  }
+  return commandLine.substr(i);
+}
+
+bool convertsExactly(std::wstring_view text, UINT codePage) {
+  return widened(narrowed(text, codePage), codePage) == text;
+}
+
+std::optional<std::string_view> firstAlteredInput(std::wstring_view commandLine, const wchar_t* environment,
+                                                  UINT codePage) {
+  // Every character of the command name stands in the command line after the program name.
+  if (!convertsExactly(argumentsOf(commandLine), codePage)) return "the command name";
+  if (environment == nullptr) return std::nullopt;
+
+  // The narrow environment, entry by entry as the runtime makes it, beside the wide originals:
+  // the lookup's own rule then picks the entries it would read.
+  std::vector<std::wstring_view> wideEntries;
+  std::vector<std::string> narrowEntries;
+  for (const wchar_t* entry = environment; *entry != L'\0';) {
+    const std::wstring_view wide(entry);
+    wideEntries.push_back(wide);
+    narrowEntries.push_back(narrowed(wide, codePage));
+    entry += wide.size() + 1;
+  }
+  std::vector<const char*> pointers;
+  pointers.reserve(narrowEntries.size() + 1);
+  for (const std::string& entry : narrowEntries) pointers.push_back(entry.c_str());
+  pointers.push_back(nullptr);
+
+  for (const std::string_view name : {std::string_view("path"), std::string_view("pathext")}) {
+    const auto value = findVariable(pointers.data(), name);
+    if (!value) break;  // without path nothing is looked up, and "path is null" says why
+    for (std::size_t i = 0; i < narrowEntries.size(); ++i) {
+      if (value->data() < pointers[i] || value->data() > pointers[i] + narrowEntries[i].size()) continue;
+      if (!convertsExactly(wideEntries[i], codePage)) return name;
+      break;
+    }
+  }
+  return std::nullopt;
+}
+
+void requireExactInputs() {
+  const WideEnvironment environment;
+  if (const auto altered = firstAlteredInput(GetCommandLineW(), environment.get(), GetACP())) {
+    throw std::runtime_error("cmdseek: " + std::string(*altered) +
+                             " holds characters that the system code page cannot represent");
+  }
+}
+
+}  // namespace cmdseek
