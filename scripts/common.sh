@@ -3,6 +3,7 @@
 native_packages=(cmake ninja-build g++ libgtest-dev)
 windows_packages=(g++-mingw-w64-x86-64-posix wine64)
 checker_packages=(clang libclang-rt-14-dev valgrind)
+package_packages=(wixl msitools)
 
 wine_loader=/usr/lib/wine/wine64
 wine_server=/usr/lib/wine/wineserver

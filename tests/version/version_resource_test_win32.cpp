@@ -1,0 +1,64 @@
+// The file properties Windows shows for cmdseek.exe, read back as Explorer reads them.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string program;  // cmdseek.exe, from the command line
+
+class VersionResourceTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeA(program.c_str(), &ignored);
+    ASSERT_GT(size, 0u) << "no version resource in " << program;
+    data_.resize(size);
+    ASSERT_TRUE(GetFileVersionInfoA(program.c_str(), 0, size, data_.data()));
+  }
+
+  std::string text(const std::string& name) {
+    void* value = nullptr;
+    UINT length = 0;
+    const std::string key = "\\StringFileInfo\\040904B0\\" + name;
+    if (!VerQueryValueA(data_.data(), key.c_str(), &value, &length) || length == 0) return "(missing)";
+    return std::string(static_cast<const char*>(value));
+  }
+
+  std::vector<char> data_;
+};
+
+TEST_F(VersionResourceTest, CarriesTheProjectVersion) {
+  void* value = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueA(data_.data(), "\\", &value, &length));
+  const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
+  const std::string numeric = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
+                              std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+                              std::to_string(HIWORD(fixed->dwFileVersionLS));
+  EXPECT_EQ(numeric, CMDSEEK_EXPECTED_VERSION);
+  EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+  EXPECT_EQ(text("FileVersion"), CMDSEEK_EXPECTED_VERSION);
+  EXPECT_EQ(text("ProductVersion"), CMDSEEK_EXPECTED_VERSION);
+}
+
+TEST_F(VersionResourceTest, NamesTheProductAndItsLicence) {
+  EXPECT_EQ(text("ProductName"), "cmdseek");
+  EXPECT_EQ(text("OriginalFilename"), "cmdseek.exe");
+  EXPECT_EQ(text("LegalCopyright"), CMDSEEK_EXPECTED_COPYRIGHT);
+  EXPECT_NE(text("FileDescription"), "(missing)");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s CMDSEEK\n", argv[0]);
+    return 2;
+  }
+  program = argv[1];
+  return RUN_ALL_TESTS();
+}
