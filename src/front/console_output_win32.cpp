@@ -2,9 +2,9 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <climits>
 #include <string>
 
+#include "code_page_win32.h"
 #include "console_output.h"
 
 namespace cmdseek {
@@ -17,15 +17,8 @@ std::optional<bool> writeConsoleLine(std::FILE* stream, std::string_view text) {
   if (console == INVALID_HANDLE_VALUE || !GetConsoleMode(console, &mode)) return std::nullopt;
 
   // The console takes UTF-16 from WriteConsoleW whatever its own code page is.
-  if (text.size() > static_cast<std::size_t>(INT_MAX) - 2) return false;
-  const int size = static_cast<int>(text.size());
-  std::wstring line;
-  if (size > 0) {
-    const int wide = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
-    if (wide <= 0) return false;
-    line.resize(static_cast<std::size_t>(wide));
-    MultiByteToWideChar(CP_ACP, 0, text.data(), size, line.data(), wide);
-  }
+  std::wstring line = widened(text, CP_ACP);
+  if (line.empty() && !text.empty()) return false;
   line += L"\r\n";
 
   // Whatever the stream still holds goes first, so that lines keep their order.
