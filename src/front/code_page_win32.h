@@ -15,4 +15,12 @@ std::string narrowed(std::wstring_view text, UINT codePage);
 // `text`, in `codePage`, as UTF-16; empty when `text` is empty or cannot be converted.
 std::wstring widened(std::string_view text, UINT codePage);
 
+// `text` in `codePage` for a reader of that page: no look-alikes, the page's default
+// character for what it lacks, and whether every character had a place.
+struct Reencoded {
+  std::string bytes;
+  bool exact = true;
+};
+Reencoded reencoded(std::wstring_view text, UINT codePage);
+
 }  // namespace cmdseek

@@ -6,7 +6,8 @@
 
 namespace cmdseek {
 
-// Writes `text`, a newline and a flush; false when any of it failed to reach the stream.
+// Writes `text`, a newline and a flush, as the stream's reader decodes it (see
+// reader_encoding.h); false when any of it failed to reach the stream.
 bool writeLine(std::FILE* stream, std::string_view text);
 
 }  // namespace cmdseek

@@ -63,7 +63,7 @@ class CaseTest : public testing::Test {
       arguments.insert(arguments.begin(), wrapper_.begin() + 1, wrapper_.end());
     }
     const ProcessRun run =
-        runProcess({started, arguments, case_.environment, work, capture, case_.stdoutUnwritable});
+        runProcess({started, arguments, case_.environment, work, capture, case_.out, case_.consoleCodePage});
     removeTree(root);
 
     ASSERT_EQ(run.trouble, "");

@@ -97,7 +97,8 @@ std::vector<Case> loadCaseTable(const std::string& path, Platform platform) {
   const std::string_view theirs = platform == Platform::Windows ? "posix:" : "windows:";
 
   std::vector<Case> cases;
-  bool cp1252 = false;  // the current case's inputs are code page 1252 bytes
+  bool cp1252 = false;       // the current case's inputs are code page 1252 bytes
+  bool inTheirCase = false;  // inside a case of the other platform alone
   std::string raw;
   for (int number = 1; std::getline(file, raw); ++number) {
     const std::string where = path + ":" + std::to_string(number);
@@ -105,10 +106,23 @@ std::vector<Case> loadCaseTable(const std::string& path, Platform platform) {
     std::string_view line(raw);
     line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
     if (line.empty() || line[0] == '#') continue;
-    if (line.substr(0, theirs.size()) == theirs) continue;
+    const auto startsACase = [](std::string_view rest) {
+      rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+      return rest.substr(0, 5) == "case " || rest == "case";
+    };
+    if (line.substr(0, theirs.size()) == theirs) {
+      // A case of the other platform's own: every line of it carries the prefix.
+      if (startsACase(line.substr(theirs.size()))) inTheirCase = true;
+      continue;
+    }
     if (line.substr(0, ours.size()) == ours) {
       line.remove_prefix(ours.size());
       line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+    }
+    if (startsACase(line)) {
+      inTheirCase = false;
+    } else if (inTheirCase) {
+      fail(where, "a line of a \"" + std::string(theirs) + "\" case without that prefix");
     }
     const auto space = line.find(' ');
     const std::string_view keyword = line.substr(0, space);
@@ -163,9 +177,27 @@ std::vector<Case> loadCaseTable(const std::string& path, Platform platform) {
       char* end = nullptr;
       current.expectedStatus = std::strtoll(value.c_str(), &end, 10);
       if (value.empty() || *end != '\0') fail(where, "status takes a number");
+    } else if (keyword == "err-of") {
+      const auto earlier =
+          std::find_if(cases.begin(), cases.end() - 1, [&](const Case& c) { return c.name == value; });
+      if (earlier == cases.end() - 1) fail(where, "err-of names no earlier case \"" + value + "\"");
+      current.expectedErr += earlier->expectedErr;
     } else if (keyword == "stdout") {
-      if (value != "unwritable") fail(where, "stdout takes \"unwritable\"");
-      current.stdoutUnwritable = true;
+      if (value == "unwritable") {
+        current.out = Stdout::Unwritable;
+      } else if (value == "pipe") {
+        current.out = Stdout::Pipe;
+      } else if (value == "nul") {
+        current.out = Stdout::Null;
+      } else {
+        fail(where, "stdout takes \"unwritable\", \"pipe\" or \"nul\"");
+      }
+    } else if (keyword == "console") {
+      char* end = nullptr;
+      const unsigned long page = std::strtoul(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || page == 0 || page > 65535)
+        fail(where, "console takes a code page number");
+      current.consoleCodePage = static_cast<unsigned>(page);
     } else {
       fail(where, "unknown keyword \"" + std::string(keyword) + "\"");
     }

@@ -16,6 +16,9 @@ struct FixtureEntry {
   std::string target;  // what a link points to
 };
 
+// Where the program's standard output goes.
+enum class Stdout { File, Unwritable, Pipe, Null };
+
 struct Case {
   std::string name;
   int line = 0;
@@ -25,7 +28,8 @@ struct Case {
   std::string expectedOut;               // with this platform's line ends
   std::string expectedErr;
   long long expectedStatus = 0;  // as the program returns it: -1, not 255
-  bool stdoutUnwritable = false;
+  Stdout out = Stdout::File;
+  unsigned consoleCodePage = 0;  // Windows: run in a console with this output code page; 0: no console
 };
 
 // Code page 1252 bytes as UTF-8: what a Windows program of that code page hands on when it

@@ -24,7 +24,8 @@ struct ProcessRequest {
   std::vector<std::string> environment;
   std::string workingDirectory;
   std::string captureDirectory;  // where the two streams are saved, outside the working directory
-  bool stdoutUnwritable = false;
+  Stdout out = Stdout::File;
+  unsigned consoleCodePage = 0;
 };
 
 ProcessRun runProcess(const ProcessRequest& request);

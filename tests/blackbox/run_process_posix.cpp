@@ -27,9 +27,20 @@ ProcessRun runProcess(const ProcessRequest& request) {
   argumentStrings.insert(argumentStrings.end(), request.arguments.begin(), request.arguments.end());
   const std::vector<char*> argv = support::nullTerminated(argumentStrings);
   const std::vector<char*> envp = support::nullTerminated(request.environment);
-  const char* outTarget = request.stdoutUnwritable ? "/dev/full" : outPath.c_str();
+  const char* outTarget = request.out == Stdout::Unwritable ? "/dev/full"
+                          : request.out == Stdout::Null     ? "/dev/null"
+                                                            : outPath.c_str();
 
   ProcessRun run;
+  if (request.consoleCodePage != 0) {
+    run.trouble = "console code pages are Windows' own";
+    return run;
+  }
+  int pipeEnds[2] = {-1, -1};
+  if (request.out == Stdout::Pipe && pipe(pipeEnds) != 0) {
+    run.trouble = "pipe failed";
+    return run;
+  }
   const pid_t child = fork();
   if (child < 0) {
     run.trouble = "fork failed";
@@ -37,7 +48,8 @@ ProcessRun runProcess(const ProcessRequest& request) {
   }
   if (child == 0) {
     // Only async-signal-safe calls between fork and exec.
-    const int out = open(outTarget, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out =
+        request.out == Stdout::Pipe ? pipeEnds[1] : open(outTarget, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int in = open("/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
@@ -47,12 +59,28 @@ ProcessRun runProcess(const ProcessRequest& request) {
     _exit(127);
   }
 
+  // The pipe is read to its end while the child runs, so that a long answer cannot block it.
+  std::thread reader;
+  if (request.out == Stdout::Pipe) {
+    close(pipeEnds[1]);
+    reader = std::thread([&run, fd = pipeEnds[0]] {
+      char buffer[4096];
+      for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+        run.out.append(buffer, static_cast<std::size_t>(n));
+      close(fd);
+    });
+  }
+  const auto finish = [&reader] {
+    if (reader.joinable()) reader.join();
+  };
+
   int status = 0;
   const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
   while (waitpid(child, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);
+      finish();
       run.trouble = "did not finish in time";
       return run;
     }
@@ -60,7 +88,8 @@ ProcessRun runProcess(const ProcessRequest& request) {
   }
   if (WIFSIGNALED(status)) run.trouble = "killed by signal " + std::to_string(WTERMSIG(status));
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  if (!request.stdoutUnwritable) run.out = support::readWholeFile(outPath);
+  finish();
+  if (request.out == Stdout::File) run.out = support::readWholeFile(outPath);
   run.err = support::readWholeFile(errPath);
   return run;
 }

@@ -3,6 +3,9 @@
 // character: the case's UTF-8 text is handed on as UTF-16.
 #include <windows.h>
 
+#include <thread>
+#include <utility>
+
 #include "process_support.h"
 #include "run_process.h"
 #include "wide_text.h"
@@ -22,6 +25,7 @@ class Handle {
   }
   bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
   HANDLE get() const { return handle_; }
+  HANDLE release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
 
  private:
   HANDLE handle_;
@@ -43,14 +47,44 @@ ProcessRun runProcess(const ProcessRequest& request) {
   ProcessRun run;
   const std::string outPath = request.captureDirectory + "\\stdout";
   const std::string errPath = request.captureDirectory + "\\stderr";
-  // A file opened for reading only: every write to it fails.
-  const Handle out = request.stdoutUnwritable ? openInheritable(errPath + ".ro", GENERIC_READ, CREATE_ALWAYS)
-                                              : openInheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+  // The pipe's read end stays with the runner; the child gets only the write end.
+  HANDLE pipeRead = INVALID_HANDLE_VALUE;
+  HANDLE pipeWrite = INVALID_HANDLE_VALUE;
+  if (request.out == Stdout::Pipe) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    if (!CreatePipe(&pipeRead, &pipeWrite, &inherit, 0) ||
+        !SetHandleInformation(pipeRead, HANDLE_FLAG_INHERIT, 0)) {
+      run.trouble = "cannot make a pipe";
+      return run;
+    }
+  }
+  const Handle readEnd(pipeRead);
+  // Unwritable: a file opened for reading only, where every write fails.
+  Handle out = request.out == Stdout::Pipe ? Handle(pipeWrite)
+               : request.out == Stdout::Unwritable
+                   ? openInheritable(errPath + ".ro", GENERIC_READ, CREATE_ALWAYS)
+               : request.out == Stdout::Null ? openInheritable("NUL", GENERIC_WRITE, OPEN_EXISTING)
+                                             : openInheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
   const Handle err = openInheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);
   const Handle in = openInheritable("NUL", GENERIC_READ, OPEN_EXISTING);
   if (!out.valid() || !err.valid() || !in.valid()) {
     run.trouble = "cannot open the capture files";
     return run;
+  }
+
+  // With a code page, the program shares this runner's console, set to that output code page;
+  // without, it has no console at all.
+  DWORD consoleFlag = DETACHED_PROCESS;
+  if (request.consoleCodePage != 0) {
+    if (GetConsoleOutputCP() == 0) {
+      run.trouble = "the runner has no console (under Wine, run it on a terminal)";
+      return run;
+    }
+    if (!SetConsoleOutputCP(request.consoleCodePage) || GetConsoleOutputCP() != request.consoleCodePage) {
+      run.trouble = "cannot set the console's output code page to " + std::to_string(request.consoleCodePage);
+      return run;
+    }
+    consoleFlag = 0;
   }
 
   std::vector<std::string> arguments{request.program};
@@ -74,23 +108,38 @@ ProcessRun runProcess(const ProcessRequest& request) {
   startup.hStdError = err.get();
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(support::wideFromUtf8(request.program).c_str(), commandLine.data(), nullptr, nullptr,
-                      TRUE, CREATE_UNICODE_ENVIRONMENT, block.data(),
+                      TRUE, CREATE_UNICODE_ENVIRONMENT | consoleFlag, block.data(),
                       support::wideFromUtf8(request.workingDirectory).c_str(), &startup, &process)) {
     run.trouble = "CreateProcessW failed with error " + std::to_string(GetLastError());
     return run;
   }
   const Handle processHandle(process.hProcess);
   const Handle threadHandle(process.hThread);
-  if (WaitForSingleObject(process.hProcess, kTimeLimitMs) != WAIT_OBJECT_0) {
+  // Read to the end while the program runs, so that a long answer cannot block it; the end
+  // comes when the program, the only other holder of the write end, exits.
+  std::thread reader;
+  if (request.out == Stdout::Pipe) {
+    CloseHandle(out.release());
+    reader = std::thread([&run, pipe = readEnd.get()] {
+      char buffer[4096];
+      DWORD n = 0;
+      while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) run.out.append(buffer, n);
+    });
+  }
+  const bool finished = WaitForSingleObject(process.hProcess, kTimeLimitMs) == WAIT_OBJECT_0;
+  if (!finished) {
     TerminateProcess(process.hProcess, 1);
     WaitForSingleObject(process.hProcess, INFINITE);
+  }
+  if (reader.joinable()) reader.join();
+  if (!finished) {
     run.trouble = "did not finish in time";
     return run;
   }
   DWORD status = 0;
   GetExitCodeProcess(process.hProcess, &status);
   run.status = status;
-  if (!request.stdoutUnwritable) run.out = support::readWholeFile(outPath);
+  if (request.out == Stdout::File) run.out = support::readWholeFile(outPath);
   run.err = support::readWholeFile(errPath);
   return run;
 }
