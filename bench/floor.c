@@ -72,7 +72,10 @@ int main(int argc, char **argv) {
   size_t directory_count, extension_count, i;
   if (argc < 2) return 2;
   path = find_variable(environ_of_process(), "path");
-  if (!path) return 1;
+  if (!path) {
+    fputs("path is null\n", stderr);
+    return -1;
+  }
   pathext = find_variable(environ_of_process(), "pathext");
   if (!pathext) pathext = defaults;
   path_copy = strdup(path);
@@ -83,9 +86,14 @@ int main(int argc, char **argv) {
   directories[0] = ".";
   directory_count = 1 + split(path_copy, directories + 1, strlen(path) / 2 + 1);
   extension_count = split(pathext_copy, extensions, strlen(pathext) / 2 + 1);
-  if (strchr(argv[1], '.')) return try_directories(directories, directory_count, argv[1], "") ? 0 : 1;
-  for (i = 0; i < extension_count; ++i) {
-    if (try_directories(directories, directory_count, argv[1], extensions[i])) return 0;
+  if (strchr(argv[1], '.')) {
+    if (try_directories(directories, directory_count, argv[1], "")) return 0;
+  } else {
+    for (i = 0; i < extension_count; ++i) {
+      if (try_directories(directories, directory_count, argv[1], extensions[i])) return 0;
+    }
   }
-  return 1;
+  /* A miss is reported as any lookup must report it. */
+  fprintf(stderr, "Could Not Find File In path:: %s\n", argv[1]);
+  return -1;
 }

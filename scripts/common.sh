@@ -1,53 +1,78 @@
-# Shared by the scripts: the packages each build needs, and Wine for the Windows build.
+# Shared by the scripts: the packages each build needs, Wine for the Windows build, and the
+# way a build runs.
 
 native_packages=(cmake ninja-build g++ libgtest-dev)
-windows_packages=(g++-mingw-w64-x86-64-posix wine64)
-checker_packages=(clang libclang-rt-14-dev valgrind)
+windows_packages=(g++-mingw-w64-x86-64-posix wine64 bsdutils)
+# libclang-rt-dev: the sanitizer and fuzzer runtimes of the distribution's own clang.
+checker_packages=(clang libclang-rt-dev valgrind)
 package_packages=(wixl msitools)
 
-wine_loader=/usr/lib/wine/wine64
-wine_server=/usr/lib/wine/wineserver
+winectl=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/wine/winectl
+
+# The presets (and so every script) need this CMake.
+cmake_minimum=3.21
 
 # ensure_packages PACKAGE...: installs the ones dpkg does not list as installed (as root with
-# apt-get; otherwise it says what to install and stops).
+# apt-get; otherwise it says what to install and stops), then checks CMake's version.
 ensure_packages() {
   local missing=() package
-  if ! command -v dpkg-query >/dev/null 2>&1; then
-    return 0  # not Debian or Ubuntu: the tools are assumed to be there
+  if command -v dpkg-query >/dev/null 2>&1; then
+    for package in "$@"; do
+      if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+      fi
+    done
   fi
-  for package in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-      missing+=("$package")
+  if [ ${#missing[@]} -ne 0 ]; then
+    if [ "$(id -u)" -ne 0 ]; then
+      echo "cmdseek: missing packages: ${missing[*]}" >&2
+      echo "cmdseek: install them with: sudo apt-get install ${missing[*]}" >&2
+      exit 1
     fi
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "cmdseek: missing packages: ${missing[*]}" >&2
-    echo "cmdseek: install them with: sudo apt-get install ${missing[*]}" >&2
-    exit 1
+    echo "cmdseek: installing ${missing[*]}" >&2
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq "${missing[@]}" >/dev/null
   fi
-  echo "cmdseek: installing ${missing[*]}" >&2
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${missing[@]}" >/dev/null
+  require_cmake
 }
 
-# start_wine PREFIX: a new Wine prefix, and one wineserver kept alive for the many short runs
-# that follow; stop_wine ends it and every Wine process of the prefix.
+require_cmake() {
+  local version
+  command -v cmake >/dev/null || { echo "cmdseek: no cmake on PATH" >&2; exit 1; }
+  version=$(cmake --version | sed -n 's/^cmake version \([0-9.]*\).*/\1/p')
+  if [ "$(printf '%s\n%s\n' "$cmake_minimum" "$version" | sort -V | head -n 1)" != "$cmake_minimum" ]; then
+    echo "cmdseek: CMake $version is too old: the presets need $cmake_minimum or newer" >&2
+    exit 1
+  fi
+}
+
+# quietly COMMAND...: runs a build step with its output kept aside, and shows that output when
+# the step fails (then the calling script stops with the step's status).
+quietly() {
+  local log status=0
+  log=$(mktemp) || exit 1
+  "$@" >"$log" 2>&1 || status=$?
+  if [ "$status" -ne 0 ]; then
+    cat "$log" >&2
+    echo "cmdseek: failed ($status): $*" >&2
+    rm -f "$log"
+    exit "$status"
+  fi
+  rm -f "$log"
+}
+
+# start_wine PREFIX: a new Wine prefix with one wineserver kept alive for the many short runs
+# that follow; WINEPREFIX names it from then on. stop_wine ends the one this script started,
+# and nothing when it started none: set `trap stop_wine EXIT` before start_wine.
+started_wine_prefix=""
 start_wine() {
   export WINEPREFIX
   WINEPREFIX=$(realpath -m "$1")
-  export WINEDEBUG=-all
-  rm -rf "$WINEPREFIX"
-  mkdir -p "$WINEPREFIX"
-  trap stop_wine EXIT
-  # Files, not pipes: Wine's services keep the handles they inherit.
-  "$wine_server" -p 120 </dev/null >/dev/null 2>&1
-  "$wine_loader" wineboot -i </dev/null >/dev/null 2>&1
-  touch "$WINEPREFIX/.cmdseek-ready"
+  started_wine_prefix=$WINEPREFIX
+  "$winectl" start "$WINEPREFIX" || exit
 }
 
 stop_wine() {
-  "$wine_server" -k </dev/null >/dev/null 2>&1 || true
-  "$wine_server" -w </dev/null >/dev/null 2>&1 || true
+  [ -z "$started_wine_prefix" ] || "$winectl" stop "$started_wine_prefix"
 }

@@ -4,6 +4,7 @@
 // name so altered would be looked up as something the user never typed.
 #include "input_encoding_win32.h"
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -71,8 +72,12 @@ std::optional<std::string_view> firstAlteredInput(std::wstring_view commandLine,
   for (const std::string_view name : {std::string_view("path"), std::string_view("pathext")}) {
     const auto value = findVariable(pointers.data(), name);
     if (!value) break;  // without path nothing is looked up, and "path is null" says why
+    // The value points into the entry it came from; pointers into different strings are
+    // ordered only by std::less.
+    const std::less<const char*> before;
     for (std::size_t i = 0; i < narrowEntries.size(); ++i) {
-      if (value->data() < pointers[i] || value->data() > pointers[i] + narrowEntries[i].size()) continue;
+      const char* const entry = pointers[i];
+      if (before(value->data(), entry) || before(entry + narrowEntries[i].size(), value->data())) continue;
       if (!convertsExactly(wideEntries[i], codePage)) return name;
       break;
     }

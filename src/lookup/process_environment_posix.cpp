@@ -1,6 +1,7 @@
-#include <unistd.h>
-
 #include "process_environment.h"
+
+// POSIX keeps the environment here; <unistd.h> declares it only with _GNU_SOURCE.
+extern "C" char** environ;
 
 namespace cmdseek {
 

@@ -36,7 +36,9 @@ std::optional<std::string> firstInDirectories(const SearchList& directories, con
 // A name with a dot is probed unchanged in every directory. A name without one is probed only
 // as name + extension, each extension over all directories before the next; name + extension
 // is always a directory search, so an extension without a dot cannot start another round of
-// extensions.
+// extensions. Not finding a candidate for one extension is no failure, and anything that does
+// fail (memory, a probe that throws) ends the lookup: skipping the folders it left unasked
+// would give a later candidate as the answer, or a false "not found".
 template <typename Probe>
 std::string resolveWith(const SearchList& directories, const SearchList& extensions, std::string name,
                         Probe&& probe) {
@@ -45,11 +47,7 @@ std::string resolveWith(const SearchList& directories, const SearchList& extensi
     throw notFound(name);
   }
   for (const std::string& extension : extensions) {
-    try {
-      if (auto found = firstInDirectories(directories, name + extension, probe)) return std::move(*found);
-    } catch (...) {
-      // Whatever fails for one extension, the next one is still tried.
-    }
+    if (auto found = firstInDirectories(directories, name + extension, probe)) return std::move(*found);
   }
   throw notFound(name);
 }

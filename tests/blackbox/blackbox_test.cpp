@@ -83,22 +83,29 @@ class CaseTest : public testing::Test {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  if (argc < 3) {
+  const std::vector<std::string> arguments = blackbox::programArguments(argc, argv);
+  if (arguments.size() < 3) {
     std::cerr << "usage: " << argv[0] << " PROGRAM CASE-TABLE [WRAPPER [WRAPPER-ARGUMENT...]]\n";
     return 2;
   }
-  const std::string program = fs::absolute(argv[1]).string();
-  const std::vector<std::string> wrapper(argv + 3, argv + argc);
+  const std::string program = fs::absolute(fs::u8path(arguments[1])).u8string();
+  const std::string& table = arguments[2];
+  const std::vector<std::string> wrapper(arguments.begin() + 3, arguments.end());
   std::vector<blackbox::Case> cases;
   try {
-    cases = blackbox::loadCaseTable(argv[2], blackbox::hostPlatform());
+    cases = blackbox::loadCaseTable(table, blackbox::hostPlatform());
   } catch (const std::exception& error) {
     std::cerr << error.what() << "\n";
     return 2;
   }
+  // A table that gives this platform nothing to run is broken, not passed.
+  if (cases.empty()) {
+    std::cerr << table << ": no case for this platform\n";
+    return 2;
+  }
   for (const blackbox::Case& c : cases) {
     testing::RegisterTest(
-        "Blackbox", c.name.c_str(), nullptr, nullptr, argv[2], c.line,
+        "Blackbox", c.name.c_str(), nullptr, nullptr, table.c_str(), c.line,
         [program, wrapper, c]() -> testing::Test* { return new blackbox::CaseTest(program, wrapper, c); });
   }
   return RUN_ALL_TESTS();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -90,7 +91,7 @@ std::string expandValue(std::string_view text) {
 }
 
 std::vector<Case> loadCaseTable(const std::string& path, Platform platform) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(std::filesystem::u8path(path), std::ios::binary);
   if (!file) throw std::runtime_error(path + ": cannot open the case table");
   const std::string lineEnd = platform == Platform::Windows ? "\r\n" : "\n";
   const std::string_view ours = platform == Platform::Windows ? "windows:" : "posix:";

@@ -11,6 +11,9 @@ namespace blackbox {
 
 Platform hostPlatform();
 
+// The program's own arguments after GoogleTest took its flags, in UTF-8 (argv[0] first).
+std::vector<std::string> programArguments(int argc, char** argv);
+
 struct ProcessRun {
   std::string out;
   std::string err;

@@ -18,6 +18,8 @@ constexpr auto kTimeLimit = std::chrono::seconds(60);
 
 Platform hostPlatform() { return Platform::Posix; }
 
+std::vector<std::string> programArguments(int argc, char** argv) { return {argv, argv + argc}; }
+
 long long reportedStatus(long long returned) { return returned & 0xFF; }
 
 ProcessRun runProcess(const ProcessRequest& request) {

@@ -41,6 +41,13 @@ Handle openInheritable(const std::string& path, DWORD access, DWORD disposition)
 
 Platform hostPlatform() { return Platform::Windows; }
 
+std::vector<std::string> programArguments(int, char**) {
+  std::vector<std::string> arguments;
+  for (const std::wstring& argument : support::wideArguments())
+    arguments.push_back(support::utf8FromWide(argument));
+  return arguments;
+}
+
 long long reportedStatus(long long returned) { return returned & 0xFFFFFFFFLL; }
 
 ProcessRun runProcess(const ProcessRequest& request) {

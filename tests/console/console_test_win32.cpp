@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "wide_text.h"
 
@@ -128,12 +129,13 @@ TEST_F(ConsoleTest, ShowsTheFailureWithTheNameAsTyped) {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  if (argc != 2) {
+  const std::vector<std::wstring> arguments = support::wideArguments();
+  if (arguments.size() != 2) {
     std::fprintf(stderr, "usage: %s CMDSEEK\n", argv[0]);
     return 2;
   }
   wchar_t full[MAX_PATH + 1];
-  GetFullPathNameW(support::wideFromUtf8(argv[1]).c_str(), MAX_PATH + 1, full, nullptr);
+  GetFullPathNameW(arguments[1].c_str(), MAX_PATH + 1, full, nullptr);
   program = full;
   return RUN_ALL_TESTS();
 }

@@ -2,6 +2,7 @@
 // by the black-box runner and the benchmark's timer.
 #pragma once
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -57,9 +58,9 @@ inline std::string environmentBlock(const std::vector<std::string>& entries) {
   return block;
 }
 
-// The whole content of a file, byte for byte; empty when it cannot be read.
+// The whole content of a file named in UTF-8, byte for byte; empty when it cannot be read.
 inline std::string readWholeFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(std::filesystem::u8path(path), std::ios::binary);
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();

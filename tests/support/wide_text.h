@@ -3,10 +3,13 @@
 #pragma once
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace support {
 
@@ -28,6 +31,24 @@ inline std::string utf8FromWide(std::wstring_view text) {
   std::string narrow(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
   return narrow;
+}
+
+// The program's arguments as the wide command line holds them, without GoogleTest's own flags:
+// the narrow argv is in the system code page and may have lost characters (a build folder
+// named outside it).
+inline std::vector<std::wstring> wideArguments() {
+  int count = 0;
+  wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::wstring> arguments;
+  for (int i = 0; words != nullptr && i < count; ++i) {
+    const std::wstring_view word(words[i]);
+    if (i > 0 && (word.substr(0, 8) == L"--gtest_" || word.substr(0, 7) == L"-gtest_" ||
+                  word.substr(0, 7) == L"/gtest_"))
+      continue;
+    arguments.emplace_back(word);
+  }
+  LocalFree(words);
+  return arguments;
 }
 
 }  // namespace support

@@ -170,15 +170,25 @@ INSTANTIATE_TEST_SUITE_P(
                                 ""}),
     [](const testing::TestParamInfo<ResolveCase>& param) { return std::string(param.param.title); });
 
-TEST(ResolveTest, AnyFailureInsideOneExtensionMovesOnToTheNext) {
-  Strings probed;
-  auto probe = [&probed](const std::string& candidate) {
-    probed.push_back(candidate);
-    if (candidate == ".\\tool.exe") throw std::runtime_error("probe broke");
-    return candidate == ".\\tool.bat";
-  };
-  EXPECT_EQ(resolveWith(kDirs, kExts, "tool", probe), ".\\tool.bat");
-  EXPECT_EQ(probed, (Strings{".\\tool.exe", ".\\tool.bat"}));
+TEST(ResolveTest, AFailingProbeEndsTheLookup) {
+  // A later extension's file must not become the answer when an earlier one could not be asked.
+  for (const std::string name : {"tool", "tool.exe"}) {
+    Strings probed;
+    auto probe = [&probed](const std::string& candidate) {
+      probed.push_back(candidate);
+      if (candidate == ".\\tool.exe") throw std::runtime_error("probe broke");
+      return candidate == ".\\tool.bat" || candidate == "C:\\A\\tool.exe";
+    };
+    try {
+      resolveWith(kDirs, kExts, name, probe);
+      ADD_FAILURE() << name << ": an answer despite the failed probe";
+    } catch (const LookupFailure& failure) {
+      ADD_FAILURE() << name << ": turned into " << failure.what();
+    } catch (const std::runtime_error& failure) {
+      EXPECT_STREQ(failure.what(), "probe broke") << name;
+    }
+    EXPECT_EQ(probed, Strings{".\\tool.exe"}) << name;
+  }
 }
 
 TEST(ResolveTest, NotFoundNamesTheNameByteForByte) {

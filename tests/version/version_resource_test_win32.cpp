@@ -5,26 +5,28 @@
 #include <string>
 #include <vector>
 
+#include "wide_text.h"
+
 namespace {
 
-std::string program;  // cmdseek.exe, from the command line
+std::wstring program;  // cmdseek.exe, from the command line
 
 class VersionResourceTest : public testing::Test {
  protected:
   void SetUp() override {
     DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeA(program.c_str(), &ignored);
-    ASSERT_GT(size, 0u) << "no version resource in " << program;
+    const DWORD size = GetFileVersionInfoSizeW(program.c_str(), &ignored);
+    ASSERT_GT(size, 0u) << "no version resource in " << support::utf8FromWide(program);
     data_.resize(size);
-    ASSERT_TRUE(GetFileVersionInfoA(program.c_str(), 0, size, data_.data()));
+    ASSERT_TRUE(GetFileVersionInfoW(program.c_str(), 0, size, data_.data()));
   }
 
   std::string text(const std::string& name) {
     void* value = nullptr;
     UINT length = 0;
-    const std::string key = "\\StringFileInfo\\040904B0\\" + name;
-    if (!VerQueryValueA(data_.data(), key.c_str(), &value, &length) || length == 0) return "(missing)";
-    return std::string(static_cast<const char*>(value));
+    const std::wstring key = L"\\StringFileInfo\\040904B0\\" + support::wideFromUtf8(name);
+    if (!VerQueryValueW(data_.data(), key.c_str(), &value, &length) || length == 0) return "(missing)";
+    return support::utf8FromWide(static_cast<const wchar_t*>(value));
   }
 
   std::vector<char> data_;
@@ -33,7 +35,7 @@ class VersionResourceTest : public testing::Test {
 TEST_F(VersionResourceTest, CarriesTheProjectVersion) {
   void* value = nullptr;
   UINT length = 0;
-  ASSERT_TRUE(VerQueryValueA(data_.data(), "\\", &value, &length));
+  ASSERT_TRUE(VerQueryValueW(data_.data(), L"\\", &value, &length));
   const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
   const std::string numeric = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
                               std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
@@ -55,10 +57,11 @@ TEST_F(VersionResourceTest, NamesTheProductAndItsLicence) {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  if (argc != 2) {
+  const std::vector<std::wstring> arguments = support::wideArguments();
+  if (arguments.size() != 2) {
     std::fprintf(stderr, "usage: %s CMDSEEK\n", argv[0]);
     return 2;
   }
-  program = argv[1];
+  program = arguments[1];
   return RUN_ALL_TESTS();
 }
