@@ -5,7 +5,7 @@ native_packages=(cmake ninja-build g++ libgtest-dev)
 windows_packages=(g++-mingw-w64-x86-64-posix wine64 bsdutils)
 # libclang-rt-dev: the sanitizer and fuzzer runtimes of the distribution's own clang.
 checker_packages=(clang libclang-rt-dev valgrind)
-package_packages=(wixl msitools)
+package_packages=(wixl msitools zip)
 
 winectl=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/wine/winectl
 
