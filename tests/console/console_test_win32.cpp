@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <string>
-#include <vector>
 
 #include "wide_text.h"
 
@@ -129,13 +128,7 @@ TEST_F(ConsoleTest, ShowsTheFailureWithTheNameAsTyped) {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  const std::vector<std::wstring> arguments = support::wideArguments();
-  if (arguments.size() != 2) {
-    std::fprintf(stderr, "usage: %s CMDSEEK\n", argv[0]);
-    return 2;
-  }
-  wchar_t full[MAX_PATH + 1];
-  GetFullPathNameW(arguments[1].c_str(), MAX_PATH + 1, full, nullptr);
-  program = full;
+  program = support::cmdseekArgument(argv[0]);
+  if (program.empty()) return 2;
   return RUN_ALL_TESTS();
 }

@@ -6,6 +6,7 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -49,6 +50,19 @@ inline std::vector<std::wstring> wideArguments() {
   }
   LocalFree(words);
   return arguments;
+}
+
+// For the test programs whose one argument is the cmdseek.exe under test: that path, made
+// absolute; empty, after a usage line, when the argument is missing.
+inline std::wstring cmdseekArgument(const char* self) {
+  const std::vector<std::wstring> arguments = wideArguments();
+  if (arguments.size() != 2) {
+    std::fprintf(stderr, "usage: %s CMDSEEK\n", self);
+    return {};
+  }
+  wchar_t full[MAX_PATH + 1];
+  const DWORD length = GetFullPathNameW(arguments[1].c_str(), MAX_PATH + 1, full, nullptr);
+  return length > 0 && length <= MAX_PATH ? std::wstring(full, length) : arguments[1];
 }
 
 }  // namespace support

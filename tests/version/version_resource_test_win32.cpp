@@ -57,11 +57,7 @@ TEST_F(VersionResourceTest, NamesTheProductAndItsLicence) {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  const std::vector<std::wstring> arguments = support::wideArguments();
-  if (arguments.size() != 2) {
-    std::fprintf(stderr, "usage: %s CMDSEEK\n", argv[0]);
-    return 2;
-  }
-  program = arguments[1];
+  program = support::cmdseekArgument(argv[0]);
+  if (program.empty()) return 2;
   return RUN_ALL_TESTS();
 }
