@@ -16,7 +16,7 @@ class ConsoleTest : public testing::Test {
  protected:
   void SetUp() override {
     // The console this test runs in, or else a new one. (Under Wine only a console on a
-    // terminal has a screen buffer to read: tests/wine/run-on-a-terminal gives it one.)
+    // terminal has a screen buffer to read: `tests/wine/winectl terminal` gives it one.)
     openScreen();
     if (!usable()) {
       AllocConsole();
