@@ -1,5 +1,6 @@
 // The resolver over an arbitrary name, directory list and extension list, with an in-memory
-// file system, checked against a plain nested-loop model of the search order.
+// file system that has folders it cannot search, checked against a plain nested-loop model
+// of the search order.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -26,10 +27,29 @@ struct Outcome {
   std::string failure;
 };
 
+// The folder of a candidate: its text up to the last separator, none when it ends in one.
+std::optional<std::string> folderOf(const std::string& candidate) {
+  const auto separator = candidate.find_last_of("\\/");
+  if (separator == std::string::npos || separator + 1 == candidate.size()) return std::nullopt;
+  return candidate.substr(0, separator);
+}
+
+struct FileSystem {
+  std::set<std::string> existing;
+  std::set<std::string> unsearchableFolders;
+
+  cmdseek::ProbeResult probe(const std::string& candidate) const {
+    const auto folder = folderOf(candidate);
+    if (folder && unsearchableFolders.count(*folder) != 0) return cmdseek::ProbeResult::folderUnsearchable;
+    return existing.count(candidate) != 0 ? cmdseek::ProbeResult::found : cmdseek::ProbeResult::notFound;
+  }
+};
+
 // Every directory for the name as it is when it has a dot; otherwise every directory for
-// name + the first extension, then for name + the second, and so on.
+// name + the first extension, then for name + the second, and so on; less the candidates in
+// a folder that an earlier probe of this lookup found unsearchable.
 Outcome model(const Strings& directories, const Strings& extensions, const std::string& name,
-              const std::set<std::string>& existing) {
+              const FileSystem& files) {
   Outcome outcome;
   Strings names;
   if (name.find('.') != std::string::npos) {
@@ -37,14 +57,19 @@ Outcome model(const Strings& directories, const Strings& extensions, const std::
   } else {
     for (const std::string& extension : extensions) names.push_back(name + extension);
   }
+  std::set<std::string> unsearchable;
   for (const std::string& probed : names) {
     for (const std::string& directory : directories) {
       const std::string candidate = directory + "\\" + probed;
+      const auto folder = folderOf(candidate);
+      if (folder && unsearchable.count(*folder) != 0) continue;
       outcome.probes.push_back(candidate);
-      if (existing.count(candidate) != 0) {
+      const auto result = files.probe(candidate);
+      if (result == cmdseek::ProbeResult::found) {
         outcome.answer = candidate;
         return outcome;
       }
+      if (result == cmdseek::ProbeResult::folderUnsearchable) unsearchable.insert(*folder);
     }
   }
   outcome.failure = "Could Not Find File In path:: " + name;
@@ -63,8 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (auto count = input.ConsumeIntegralInRange(0, 8); count > 0; --count)
     extensions.push_back(input.ConsumeRandomLengthString(8));
 
-  // Existing entries are mostly built from the same parts, so that hits are common.
-  std::set<std::string> existing;
+  // Existing entries are mostly built from the same parts, so that hits are common; so are
+  // the folders that cannot be searched.
+  FileSystem files;
+  std::set<std::string>& existing = files.existing;
   for (auto count = input.ConsumeIntegralInRange(0, 4); count > 0; --count) {
     if (input.ConsumeBool() || directories.empty()) {
       existing.insert(input.ConsumeRandomLengthString(32));
@@ -77,12 +104,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       entry += extensions[input.ConsumeIntegralInRange<std::size_t>(0, extensions.size() - 1)];
     existing.insert(entry);
   }
+  for (auto count = input.ConsumeIntegralInRange(0, 3); count > 0; --count) {
+    if (input.ConsumeBool() || directories.empty()) {
+      files.unsearchableFolders.insert(input.ConsumeRandomLengthString(16));
+    } else {
+      files.unsearchableFolders.insert(
+          directories[input.ConsumeIntegralInRange<std::size_t>(0, directories.size() - 1)]);
+    }
+  }
 
-  const Outcome expected = model(directories, extensions, name, existing);
+  const Outcome expected = model(directories, extensions, name, files);
   Outcome actual;
   auto probe = [&](const std::string& candidate) {
     actual.probes.push_back(candidate);
-    return existing.count(candidate) != 0;
+    return files.probe(candidate);
   };
   try {
     actual.answer = cmdseek::resolveWith(directories, extensions, name, probe);

@@ -1,7 +1,9 @@
 // Answers what the Win32 file search would for a candidate, with POSIX calls: "\" and "/"
 // both separate components, "*" and "?" are patterns in the last component only, and any
-// failure to ask is a miss.
+// failure to ask is a miss. A folder is told unsearchable only where the one call made says
+// so: a missing file and a missing folder look alike to lstat.
 #include <dirent.h>
+#include <errno.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 
@@ -31,14 +33,15 @@ std::string literalBrackets(std::string_view pattern) {
   return escaped;
 }
 
-bool anyEntryMatches(const std::string& directory, std::string_view pattern) {
+ProbeResult anyEntryMatches(const std::string& directory, std::string_view pattern) {
   const std::unique_ptr<DIR, DirectoryCloser> entries(opendir(directory.c_str()));
-  if (!entries) return false;
+  if (!entries)
+    return errno == ENOENT || errno == ENOTDIR ? ProbeResult::folderUnsearchable : ProbeResult::notFound;
   const std::string escaped = literalBrackets(pattern);
   while (const dirent* entry = readdir(entries.get())) {
-    if (fnmatch(escaped.c_str(), entry->d_name, 0) == 0) return true;
+    if (fnmatch(escaped.c_str(), entry->d_name, 0) == 0) return ProbeResult::found;
   }
-  return false;
+  return ProbeResult::notFound;
 }
 
 // What each byte means to the probe, so that the common byte costs one look-up.
@@ -56,14 +59,16 @@ constexpr std::array<ByteKind, 256> byteKinds() {
 
 constexpr std::array<ByteKind, 256> kindOf = byteKinds();
 
-bool entryExists(const char* path) {
+ProbeResult entryExists(const char* path) {
   struct stat status;
-  return lstat(path, &status) == 0;
+  if (lstat(path, &status) == 0) return ProbeResult::found;
+  // Some folder on the way is a file.
+  return errno == ENOTDIR ? ProbeResult::folderUnsearchable : ProbeResult::notFound;
 }
 
 }  // namespace
 
-bool candidateExists(const std::string& candidate) {
+ProbeResult candidateExists(const std::string& candidate) {
   // Candidates shorter than the usual path limit are converted on the stack: the probe then
   // costs nothing but its one system call.
   char small[4096];
@@ -94,16 +99,16 @@ bool candidateExists(const std::string& candidate) {
         if (firstWildcard == none) firstWildcard = i;
         break;
       case terminator:
-        return false;  // a C string cannot name what lies past an embedded NUL
+        return ProbeResult::notFound;  // a C string cannot name what lies past an embedded NUL
     }
   }
   path[size] = '\0';
 
   const std::size_t lastStart = lastSlash == none ? 0 : lastSlash + 1;
   // The Win32 search takes no trailing separator and no pattern outside the last component.
-  if (lastStart == size) return false;
+  if (lastStart == size) return ProbeResult::notFound;
   if (firstWildcard == none) return entryExists(path);
-  if (firstWildcard < lastStart) return false;
+  if (firstWildcard < lastStart) return ProbeResult::notFound;
   const std::string directory = lastSlash == none ? "." : lastSlash == 0 ? "/" : std::string(path, lastSlash);
   return anyEntryMatches(directory, std::string_view(path + lastStart, size - lastStart));
 }

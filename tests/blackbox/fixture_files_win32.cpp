@@ -8,16 +8,24 @@
 namespace blackbox {
 namespace {
 
+// An absolute path past MAX_PATH in its "\\?\" form, which the file functions take at any
+// length (the deep-folder cases).
+std::wstring anyLength(std::wstring path) {
+  if (path.size() >= MAX_PATH - 12 && path.rfind(L"\\\\?\\", 0) != 0) path.insert(0, L"\\\\?\\");
+  return path;
+}
+
 std::wstring nativePath(const std::string& path) {
   std::wstring native = support::wideFromUtf8(path);
   for (wchar_t& c : native) {
     if (c == L'/') c = L'\\';
   }
-  return native;
+  return anyLength(native);
 }
 
 void createParents(const std::wstring& path) {
-  for (std::size_t slash = path.find(L'\\', 3); slash != std::wstring::npos;
+  const std::size_t start = path.rfind(L"\\\\?\\", 0) == 0 ? 7 : 3;
+  for (std::size_t slash = path.find(L'\\', start); slash != std::wstring::npos;
        slash = path.find(L'\\', slash + 1)) {
     CreateDirectoryW(path.substr(0, slash).c_str(), nullptr);
   }
@@ -25,12 +33,12 @@ void createParents(const std::wstring& path) {
 
 void removeNativeTree(const std::wstring& native) {
   WIN32_FIND_DATAW entry{};
-  const HANDLE search = FindFirstFileW((native + L"\\*").c_str(), &entry);
+  const HANDLE search = FindFirstFileW(anyLength(native + L"\\*").c_str(), &entry);
   if (search != INVALID_HANDLE_VALUE) {
     do {
       const std::wstring name = entry.cFileName;
       if (name == L"." || name == L"..") continue;
-      const std::wstring child = native + L"\\" + name;
+      const std::wstring child = anyLength(native + L"\\" + name);
       if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         removeNativeTree(child);
       } else {

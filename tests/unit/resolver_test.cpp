@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -12,13 +13,17 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// Remembers every candidate it is asked about and accepts only those it was told exist.
+// Remembers every candidate it is asked about, finds only those it was told exist, and
+// answers for those it was told so that their folder cannot be searched.
 struct RecordingProbe {
   std::set<std::string> existing;
+  std::set<std::string> inUnsearchableFolders;
   Strings probed;
-  bool operator()(const std::string& candidate) {
+  ProbeResult operator()(const std::string& candidate) {
     probed.push_back(candidate);
-    return existing.count(candidate) != 0;
+    if (existing.count(candidate) != 0) return ProbeResult::found;
+    if (inUnsearchableFolders.count(candidate) != 0) return ProbeResult::folderUnsearchable;
+    return ProbeResult::notFound;
   }
 };
 
@@ -31,16 +36,20 @@ struct ResolveCase {
   Strings probes;
   std::string answer;   // the path found, or
   std::string failure;  // the failure text when nothing is found
+  std::set<std::string> inUnsearchableFolders = {};
 };
 
 const Strings kDirs{".", "C:\\A"};
 const Strings kExts{".exe", ".bat"};
 
+// A failing case is named by its title, not by its bytes.
+void PrintTo(const ResolveCase& c, std::ostream* out) { *out << c.title; }
+
 class ResolveTest : public testing::TestWithParam<ResolveCase> {};
 
 TEST_P(ResolveTest, ProbesInOrderAndAnswersTheComposedCandidate) {
   const ResolveCase& c = GetParam();
-  RecordingProbe probe{c.existing, {}};
+  RecordingProbe probe{c.existing, c.inUnsearchableFolders, {}};
   try {
     const std::string answer = resolveWith(c.directories, c.extensions, c.name, probe);
     EXPECT_TRUE(c.failure.empty()) << "found " << answer;
@@ -167,7 +176,58 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"C:\\A\\tooly"},
                                 {".\\tool", "C:\\A\\tool", ".\\tooly", "C:\\A\\tooly"},
                                 "C:\\A\\tooly",
-                                ""}),
+                                ""},
+                    // A folder that cannot be searched is asked about once per lookup; one that
+                    // merely lacks the file ("." here) is asked about for every extension.
+                    ResolveCase{"UnsearchableFolderIsAskedOnce",
+                                {".", "N:\\gone", "C:\\A"},
+                                {".exe", ".bat", ".dll"},
+                                "tool",
+                                {"C:\\A\\tool.dll"},
+                                {".\\tool.exe", "N:\\gone\\tool.exe", "C:\\A\\tool.exe", ".\\tool.bat",
+                                 "C:\\A\\tool.bat", ".\\tool.dll", "C:\\A\\tool.dll"},
+                                "C:\\A\\tool.dll",
+                                "",
+                                {"N:\\gone\\tool.exe", "N:\\gone\\tool.bat", "N:\\gone\\tool.dll"}},
+                    ResolveCase{"UnsearchableFolderOfADottedName",
+                                {"N:\\gone", "N:\\gone", "C:\\A"},
+                                kExts,
+                                "tool.exe",
+                                {},
+                                {"N:\\gone\\tool.exe", "C:\\A\\tool.exe"},
+                                "",
+                                "Could Not Find File In path:: tool.exe",
+                                {"N:\\gone\\tool.exe"}},
+                    // The folder is the candidate's own: an extension or a name that holds a
+                    // separator names another folder, which is asked about on its own.
+                    ResolveCase{"ExtensionWithASeparatorNamesAnotherFolder",
+                                {"C:\\A"},
+                                {"\\x.exe", ".exe", "\\y.exe"},
+                                "tool",
+                                {"C:\\A\\tool.exe"},
+                                {"C:\\A\\tool\\x.exe", "C:\\A\\tool.exe"},
+                                "C:\\A\\tool.exe",
+                                "",
+                                {"C:\\A\\tool\\x.exe"}},
+                    ResolveCase{"NameWithAFolderNamesAnotherFolder",
+                                {"C:\\A", "C:\\B"},
+                                {".exe", ".bat"},
+                                "sub/tool",
+                                {"C:\\B\\sub/tool.bat"},
+                                {"C:\\A\\sub/tool.exe", "C:\\B\\sub/tool.exe", "C:\\B\\sub/tool.bat"},
+                                "C:\\B\\sub/tool.bat",
+                                "",
+                                {"C:\\A\\sub/tool.exe", "C:\\A\\sub/tool.bat"}},
+                    // A candidate that ends in a separator says nothing of the folder before it.
+                    ResolveCase{"TrailingSeparatorMarksNoFolder",
+                                {"C:\\A"},
+                                {"\\", "\\x.exe"},
+                                "tool",
+                                {"C:\\A\\tool\\x.exe"},
+                                {"C:\\A\\tool\\", "C:\\A\\tool\\x.exe"},
+                                "C:\\A\\tool\\x.exe",
+                                "",
+                                {"C:\\A\\tool\\"}}),
     [](const testing::TestParamInfo<ResolveCase>& param) { return std::string(param.param.title); });
 
 TEST(ResolveTest, AFailingProbeEndsTheLookup) {
@@ -177,7 +237,8 @@ TEST(ResolveTest, AFailingProbeEndsTheLookup) {
     auto probe = [&probed](const std::string& candidate) {
       probed.push_back(candidate);
       if (candidate == ".\\tool.exe") throw std::runtime_error("probe broke");
-      return candidate == ".\\tool.bat" || candidate == "C:\\A\\tool.exe";
+      return candidate == ".\\tool.bat" || candidate == "C:\\A\\tool.exe" ? ProbeResult::found
+                                                                          : ProbeResult::notFound;
     };
     try {
       resolveWith(kDirs, kExts, name, probe);
