@@ -3,44 +3,60 @@
 #include <climits>
 
 namespace cmdseek {
+namespace {
 
-std::string narrowed(std::wstring_view text, UINT codePage) {
-  if (text.empty() || text.size() > INT_MAX) return {};
+// The text of the page's own bytes for `text`, converted with `flags`; nothing when the page
+// refuses the conversion.
+std::optional<std::string> narrowedWith(std::wstring_view text, UINT codePage, DWORD flags) {
+  if (text.empty()) return std::string();
+  if (text.size() > INT_MAX) return std::nullopt;
   const int size = static_cast<int>(text.size());
-  const int length = WideCharToMultiByte(codePage, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return {};
+  const int length = WideCharToMultiByte(codePage, flags, text.data(), size, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return std::nullopt;
   std::string narrow(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(codePage, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
+  WideCharToMultiByte(codePage, flags, text.data(), size, narrow.data(), length, nullptr, nullptr);
   return narrow;
 }
 
-std::wstring widened(std::string_view text, UINT codePage) {
-  if (text.empty() || text.size() > INT_MAX) return {};
+// No look-alikes; the pages that take no flags (UTF-7, GB18030, ISCII …) have none to give.
+std::optional<std::string> narrowedWithoutBestFit(std::wstring_view text, UINT codePage) {
+  if (auto narrow = narrowedWith(text, codePage, WC_NO_BEST_FIT_CHARS)) return narrow;
+  return narrowedWith(text, codePage, 0);
+}
+
+}  // namespace
+
+std::string bestFitNarrowed(std::wstring_view text, UINT codePage) {
+  return narrowedWith(text, codePage, 0).value_or(std::string());
+}
+
+std::optional<std::wstring> exactlyWidened(std::string_view text, UINT codePage) {
+  if (text.empty()) return std::wstring();
+  if (text.size() > INT_MAX) return std::nullopt;
   const int size = static_cast<int>(text.size());
-  const int length = MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0);
-  if (length <= 0) return {};
+  // UTF-7 and a few others take no flags: a byte they cannot read still fails the caller's
+  // round trip.
+  DWORD flags = MB_ERR_INVALID_CHARS;
+  int length = MultiByteToWideChar(codePage, flags, text.data(), size, nullptr, 0);
+  if (length <= 0 && GetLastError() == ERROR_INVALID_FLAGS) {
+    flags = 0;
+    length = MultiByteToWideChar(codePage, flags, text.data(), size, nullptr, 0);
+  }
+  if (length <= 0) return std::nullopt;
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(codePage, 0, text.data(), size, wide.data(), length);
+  MultiByteToWideChar(codePage, flags, text.data(), size, wide.data(), length);
   return wide;
 }
 
-Reencoded reencoded(std::wstring_view text, UINT codePage) {
-  if (text.empty()) return {};
-  if (text.size() > INT_MAX) return {{}, false};
-  const int size = static_cast<int>(text.size());
-  // Some pages (UTF-7, GB18030, ISCII …) take no flags; their round trip below still tells.
-  DWORD flags = WC_NO_BEST_FIT_CHARS;
-  int length = WideCharToMultiByte(codePage, flags, text.data(), size, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) {
-    flags = 0;
-    length = WideCharToMultiByte(codePage, flags, text.data(), size, nullptr, 0, nullptr, nullptr);
-  }
-  if (length <= 0) return {{}, false};
-  Reencoded result{std::string(static_cast<std::size_t>(length), '\0'), true};
-  WideCharToMultiByte(codePage, flags, text.data(), size, result.bytes.data(), length, nullptr, nullptr);
-  // A character had a place when it reads back as itself.
-  result.exact = widened(result.bytes, codePage) == text;
-  return result;
+std::optional<std::string> exactlyNarrowed(std::wstring_view text, UINT codePage) {
+  auto narrow = narrowedWithoutBestFit(text, codePage);
+  // A character had a place when the bytes read back as itself.
+  if (!narrow || exactlyWidened(*narrow, codePage) != std::wstring(text)) return std::nullopt;
+  return narrow;
+}
+
+std::string narrowedWithDefaultCharacter(std::wstring_view text, UINT codePage) {
+  return narrowedWithoutBestFit(text, codePage).value_or(std::string());
 }
 
 }  // namespace cmdseek

@@ -1,12 +1,8 @@
 #include "usage.h"
 
-#include <cstdio>
-
-#include "output.h"
-
 namespace cmdseek {
 
-void printUsage() {
+void printUsage(const StandardStream& stream) {
   static constexpr const char* lines[] = {
       "\t--------------------------------------------------------------",
       "\tCmdseek : win32 version of the unix which command.",
@@ -20,7 +16,7 @@ void printUsage() {
       "\tparameters:",
       "\t\t\tcmd-name - the name of the command to be searched.",
   };
-  for (const char* line : lines) writeLine(stderr, line);
+  for (const char* line : lines) writeMessage(stream, line);
 }
 
 }  // namespace cmdseek

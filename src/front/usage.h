@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform_text.h"
+
 namespace cmdseek {
 
-// The usage screen, on standard error.
-void printUsage();
+// The usage screen, on `stream` (standard error).
+void printUsage(const StandardStream& stream);
 
 }  // namespace cmdseek

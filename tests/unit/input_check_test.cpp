@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "input_encoding_win32.h"
+#include "input_check_win32.h"
 
 namespace cmdseek {
 namespace {

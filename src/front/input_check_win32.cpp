@@ -2,15 +2,14 @@
 // page, replacing what that page lacks with "?" or a look-alike ("best fit"). Where the code
 // page is UTF-8 everything but a broken surrogate survives; elsewhere much does not, and a
 // name so altered would be looked up as something the user never typed.
-#include "input_encoding_win32.h"
+#include "input_check_win32.h"
 
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "code_page_win32.h"
-#include "input_encoding.h"
+#include "platform_text.h"
 #include "search_lists.h"
 
 namespace cmdseek {
@@ -45,7 +44,7 @@ std::wstring_view argumentsOf(std::wstring_view commandLine) {
 }
 
 bool convertsExactly(std::wstring_view text, UINT codePage) {
-  return widened(narrowed(text, codePage), codePage) == text;
+  return exactlyWidened(bestFitNarrowed(text, codePage), codePage) == std::wstring(text);
 }
 
 std::optional<std::string_view> firstAlteredInput(std::wstring_view commandLine, const wchar_t* environment,
@@ -61,7 +60,7 @@ std::optional<std::string_view> firstAlteredInput(std::wstring_view commandLine,
   for (const wchar_t* entry = environment; *entry != L'\0';) {
     const std::wstring_view wide(entry);
     wideEntries.push_back(wide);
-    narrowEntries.push_back(narrowed(wide, codePage));
+    narrowEntries.push_back(bestFitNarrowed(wide, codePage));
     entry += wide.size() + 1;
   }
   std::vector<const char*> pointers;
@@ -85,12 +84,9 @@ std::optional<std::string_view> firstAlteredInput(std::wstring_view commandLine,
   return std::nullopt;
 }
 
-void requireExactInputs() {
+std::optional<std::string_view> alteredInput() {
   const WideEnvironment environment;
-  if (const auto altered = firstAlteredInput(GetCommandLineW(), environment.get(), GetACP())) {
-    throw std::runtime_error("cmdseek: " + std::string(*altered) +
-                             " holds characters that the system code page cannot represent");
-  }
+  return firstAlteredInput(GetCommandLineW(), environment.get(), GetACP());
 }
 
 }  // namespace cmdseek

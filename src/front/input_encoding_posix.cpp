@@ -1,8 +1,0 @@
-#include "input_encoding.h"
-
-namespace cmdseek {
-
-// Arguments, environment and file names are bytes here, and reach the program unchanged.
-void requireExactInputs() {}
-
-}  // namespace cmdseek
