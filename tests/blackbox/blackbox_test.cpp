@@ -69,7 +69,10 @@ class CaseTest : public testing::Test {
     ASSERT_EQ(run.trouble, "");
     EXPECT_EQ(run.out, case_.expectedOut) << "standard output";
     EXPECT_EQ(run.err, case_.expectedErr) << "standard error";
-    EXPECT_EQ(run.status, reportedStatus(case_.expectedStatus)) << "exit status";
+    EXPECT_EQ(run.signal, case_.expectedSignal) << "the signal that ended it";
+    if (case_.expectedSignal.empty()) {
+      EXPECT_EQ(run.status, reportedStatus(case_.expectedStatus)) << "exit status";
+    }
   }
 
  private:

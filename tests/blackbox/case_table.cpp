@@ -172,6 +172,8 @@ std::vector<Case> loadCaseTable(const std::string& path, Platform platform) {
       current.environment.push_back(value);
     } else if (keyword == "out") {
       current.expectedOut += value + lineEnd;
+    } else if (keyword == "out-bytes") {
+      current.expectedOut += value;
     } else if (keyword == "err") {
       current.expectedErr += value + lineEnd;
     } else if (keyword == "status") {
@@ -188,11 +190,18 @@ std::vector<Case> loadCaseTable(const std::string& path, Platform platform) {
         current.out = Stdout::Unwritable;
       } else if (value == "pipe") {
         current.out = Stdout::Pipe;
+      } else if (value == "pipe without reader") {
+        current.out = Stdout::PipeWithoutReader;
       } else if (value == "nul") {
         current.out = Stdout::Null;
+      } else if (value == "closed") {
+        current.out = Stdout::Closed;
       } else {
-        fail(where, "stdout takes \"unwritable\", \"pipe\" or \"nul\"");
+        fail(where, "stdout takes \"unwritable\", \"pipe\", \"pipe without reader\", \"nul\" or \"closed\"");
       }
+    } else if (keyword == "signal") {
+      if (value != "PIPE") fail(where, "signal takes \"PIPE\"");
+      current.expectedSignal = value;
     } else if (keyword == "console") {
       char* end = nullptr;
       const unsigned long page = std::strtoul(value.c_str(), &end, 10);

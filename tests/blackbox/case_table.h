@@ -17,7 +17,14 @@ struct FixtureEntry {
 };
 
 // Where the program's standard output goes.
-enum class Stdout { File, Unwritable, Pipe, Null };
+enum class Stdout {
+  File,
+  Unwritable,         // a place where every write fails
+  Pipe,               // a pipe the runner reads
+  PipeWithoutReader,  // a pipe whose read end is closed before the program starts
+  Null,
+  Closed,  // no standard output at all
+};
 
 struct Case {
   std::string name;
@@ -28,6 +35,7 @@ struct Case {
   std::string expectedOut;               // with this platform's line ends
   std::string expectedErr;
   long long expectedStatus = 0;  // as the program returns it: -1, not 255
+  std::string expectedSignal;    // POSIX: the signal that ends the program ("PIPE"), instead of a status
   Stdout out = Stdout::File;
   unsigned consoleCodePage = 0;  // Windows: run in a console with this output code page; 0: no console
 };

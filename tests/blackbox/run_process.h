@@ -18,6 +18,7 @@ struct ProcessRun {
   std::string out;
   std::string err;
   long long status = 0;  // the exit status as this platform reports it
+  std::string signal;    // POSIX: the signal that ended the program ("PIPE", or its number)
   std::string trouble;   // set when the run itself went wrong (no start, killed, hung)
 };
 

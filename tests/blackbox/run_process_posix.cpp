@@ -38,11 +38,13 @@ ProcessRun runProcess(const ProcessRequest& request) {
     run.trouble = "console code pages are Windows' own";
     return run;
   }
+  const bool toAPipe = request.out == Stdout::Pipe || request.out == Stdout::PipeWithoutReader;
   int pipeEnds[2] = {-1, -1};
-  if (request.out == Stdout::Pipe && pipe(pipeEnds) != 0) {
+  if (toAPipe && pipe(pipeEnds) != 0) {
     run.trouble = "pipe failed";
     return run;
   }
+  if (request.out == Stdout::PipeWithoutReader) close(pipeEnds[0]);
   const pid_t child = fork();
   if (child < 0) {
     run.trouble = "fork failed";
@@ -50,19 +52,20 @@ ProcessRun runProcess(const ProcessRequest& request) {
   }
   if (child == 0) {
     // Only async-signal-safe calls between fork and exec.
-    const int out =
-        request.out == Stdout::Pipe ? pipeEnds[1] : open(outTarget, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out = toAPipe ? pipeEnds[1] : open(outTarget, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int in = open("/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
         chdir(request.workingDirectory.c_str()) != 0)
       _exit(126);
+    if (request.out == Stdout::Closed) close(1);
     execve(request.program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
 
   // The pipe is read to its end while the child runs, so that a long answer cannot block it.
   std::thread reader;
+  if (request.out == Stdout::PipeWithoutReader) close(pipeEnds[1]);
   if (request.out == Stdout::Pipe) {
     close(pipeEnds[1]);
     reader = std::thread([&run, fd = pipeEnds[0]] {
@@ -88,7 +91,8 @@ ProcessRun runProcess(const ProcessRequest& request) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  if (WIFSIGNALED(status)) run.trouble = "killed by signal " + std::to_string(WTERMSIG(status));
+  if (WIFSIGNALED(status))
+    run.signal = WTERMSIG(status) == SIGPIPE ? std::string("PIPE") : std::to_string(WTERMSIG(status));
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   finish();
   if (request.out == Stdout::File) run.out = support::readWholeFile(outPath);

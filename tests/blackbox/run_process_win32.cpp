@@ -31,6 +31,22 @@ class Handle {
   HANDLE handle_;
 };
 
+// Sets the console's output code page for one run and puts back the one it had: the console
+// is the user's own when the tests run in a console of theirs.
+class ConsoleCodePage {
+ public:
+  ConsoleCodePage() : previous_(GetConsoleOutputCP()) {}
+  ConsoleCodePage(const ConsoleCodePage&) = delete;
+  ConsoleCodePage& operator=(const ConsoleCodePage&) = delete;
+  ~ConsoleCodePage() {
+    if (previous_ != 0) SetConsoleOutputCP(previous_);
+  }
+  bool set(UINT page) const { return SetConsoleOutputCP(page) && GetConsoleOutputCP() == page; }
+
+ private:
+  UINT previous_;
+};
+
 Handle openInheritable(const std::string& path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   return Handle(CreateFileW(support::wideFromUtf8(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -57,7 +73,8 @@ ProcessRun runProcess(const ProcessRequest& request) {
   // The pipe's read end stays with the runner; the child gets only the write end.
   HANDLE pipeRead = INVALID_HANDLE_VALUE;
   HANDLE pipeWrite = INVALID_HANDLE_VALUE;
-  if (request.out == Stdout::Pipe) {
+  const bool toAPipe = request.out == Stdout::Pipe || request.out == Stdout::PipeWithoutReader;
+  if (toAPipe) {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     if (!CreatePipe(&pipeRead, &pipeWrite, &inherit, 0) ||
         !SetHandleInformation(pipeRead, HANDLE_FLAG_INHERIT, 0)) {
@@ -65,16 +82,18 @@ ProcessRun runProcess(const ProcessRequest& request) {
       return run;
     }
   }
-  const Handle readEnd(pipeRead);
+  Handle readEnd(pipeRead);
+  if (request.out == Stdout::PipeWithoutReader) CloseHandle(readEnd.release());
   // Unwritable: a file opened for reading only, where every write fails.
-  Handle out = request.out == Stdout::Pipe ? Handle(pipeWrite)
+  Handle out = toAPipe ? Handle(pipeWrite)
                : request.out == Stdout::Unwritable
                    ? openInheritable(errPath + ".ro", GENERIC_READ, CREATE_ALWAYS)
-               : request.out == Stdout::Null ? openInheritable("NUL", GENERIC_WRITE, OPEN_EXISTING)
-                                             : openInheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+               : request.out == Stdout::Null   ? openInheritable("NUL", GENERIC_WRITE, OPEN_EXISTING)
+               : request.out == Stdout::Closed ? Handle(nullptr)
+                                               : openInheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
   const Handle err = openInheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);
   const Handle in = openInheritable("NUL", GENERIC_READ, OPEN_EXISTING);
-  if (!out.valid() || !err.valid() || !in.valid()) {
+  if ((!out.valid() && request.out != Stdout::Closed) || !err.valid() || !in.valid()) {
     run.trouble = "cannot open the capture files";
     return run;
   }
@@ -82,12 +101,13 @@ ProcessRun runProcess(const ProcessRequest& request) {
   // With a code page, the program shares this runner's console, set to that output code page;
   // without, it has no console at all.
   DWORD consoleFlag = DETACHED_PROCESS;
+  const ConsoleCodePage consolePage;
   if (request.consoleCodePage != 0) {
     if (GetConsoleOutputCP() == 0) {
       run.trouble = "the runner has no console (under Wine, run it on a terminal)";
       return run;
     }
-    if (!SetConsoleOutputCP(request.consoleCodePage) || GetConsoleOutputCP() != request.consoleCodePage) {
+    if (!consolePage.set(request.consoleCodePage)) {
       run.trouble = "cannot set the console's output code page to " + std::to_string(request.consoleCodePage);
       return run;
     }

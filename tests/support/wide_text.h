@@ -52,17 +52,27 @@ inline std::vector<std::wstring> wideArguments() {
   return arguments;
 }
 
-// For the test programs whose one argument is the cmdseek.exe under test: that path, made
-// absolute; empty, after a usage line, when the argument is missing.
-inline std::wstring cmdseekArgument(const char* self) {
+// For the test programs whose arguments are the programs under test: their paths, made
+// absolute; empty, after a usage line naming them (`usage`), when there are not `count`.
+inline std::vector<std::wstring> programArguments(const char* self, const char* usage, std::size_t count) {
   const std::vector<std::wstring> arguments = wideArguments();
-  if (arguments.size() != 2) {
-    std::fprintf(stderr, "usage: %s CMDSEEK\n", self);
+  if (arguments.size() != count + 1) {
+    std::fprintf(stderr, "usage: %s %s\n", self, usage);
     return {};
   }
-  wchar_t full[MAX_PATH + 1];
-  const DWORD length = GetFullPathNameW(arguments[1].c_str(), MAX_PATH + 1, full, nullptr);
-  return length > 0 && length <= MAX_PATH ? std::wstring(full, length) : arguments[1];
+  std::vector<std::wstring> programs;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    wchar_t full[MAX_PATH + 1];
+    const DWORD length = GetFullPathNameW(arguments[i].c_str(), MAX_PATH + 1, full, nullptr);
+    programs.push_back(length > 0 && length <= MAX_PATH ? std::wstring(full, length) : arguments[i]);
+  }
+  return programs;
+}
+
+// The one argument of a test program that takes the cmdseek.exe under test.
+inline std::wstring cmdseekArgument(const char* self) {
+  const std::vector<std::wstring> programs = programArguments(self, "CMDSEEK", 1);
+  return programs.empty() ? std::wstring() : programs.front();
 }
 
 }  // namespace support
