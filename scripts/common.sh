@@ -65,6 +65,14 @@ quietly() {
   rm -f "$log"
 }
 
+# wine_prefix_of BUILD-DIR: the Wine prefix that CMake chose for a configured Windows build.
+wine_prefix_of() {
+  local prefix
+  prefix=$(sed -n 's/^CMDSEEK_WINE_PREFIX:PATH=//p' "$1/CMakeCache.txt" 2>/dev/null)
+  [ -n "$prefix" ] || { echo "cmdseek: $1 is no configured Windows build made under Wine" >&2; exit 1; }
+  echo "$prefix"
+}
+
 # start_wine PREFIX: a new Wine prefix with one wineserver kept alive for the many short runs
 # that follow; WINEPREFIX names it from then on. stop_wine ends the one this script started,
 # and nothing when it started none: set `trap stop_wine EXIT` before start_wine.

@@ -30,6 +30,18 @@ TEST(ConsoleChunksTest, APairAcrossTheLimitGoesWhole) {
   EXPECT_EQ(console.writes[1], kEmoji + L"\r\n");
 }
 
+TEST(ConsoleChunksTest, EveryHighSurrogateStaysWithItsPair) {
+  // The first and the last unit of the high-surrogate range, and a low one, which may end a write.
+  for (const wchar_t high : {L'\xD800', L'\xDBFF'}) {
+    const std::wstring line = std::wstring(3, L'a') + high + L'\xDC00' + L'\xDFFF' + L"b";
+    RecordingConsole console;
+    ASSERT_TRUE(writeInChunks(line, console, 4));
+    ASSERT_EQ(console.writes.size(), 2u) << int(high);
+    EXPECT_EQ(console.writes[0], std::wstring(3, L'a'));
+    EXPECT_EQ(console.writes[1], line.substr(3));
+  }
+}
+
 TEST(ConsoleChunksTest, EveryUnitIsWrittenOnceAndInOrder) {
   // Pairs at every offset against a small limit, and a console that takes less than offered.
   std::wstring line;
