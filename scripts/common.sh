@@ -5,10 +5,14 @@
 trap 'echo "cmdseek: ${BASH_SOURCE[0]-$0}:$LINENO: failed (status $?): $BASH_COMMAND" >&2' ERR
 
 native_packages=(cmake ninja-build g++ libgtest-dev)
-windows_packages=(g++-mingw-w64-x86-64-posix wine64 bsdutils)
+# The Windows build: the cross compiler, GoogleTest's sources; Wine and script to run it.
+cross_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest)
+wine_packages=(wine64 bsdutils)
+windows_packages=("${cross_packages[@]}" "${wine_packages[@]}")
 # libclang-rt-dev: the sanitizer and fuzzer runtimes of the distribution's own clang.
 checker_packages=(clang libclang-rt-dev valgrind)
 package_packages=(wixl msitools zip)
+signing_packages=(osslsigncode openssl)
 
 winectl=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/wine/winectl
 
