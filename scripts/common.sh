@@ -1,7 +1,9 @@
 # Shared by the scripts: the packages each build needs, Wine for the Windows build, and the
 # way a build runs.
 
-# A script that stops at a failed command says which; set -e alone would stop in silence.
+# A script that stops at a failed command says which, inside a function too (errtrace); set -e
+# alone would stop in silence.
+set -o errtrace
 trap 'echo "cmdseek: ${BASH_SOURCE[0]-$0}:$LINENO: failed (status $?): $BASH_COMMAND" >&2' ERR
 
 native_packages=(cmake ninja-build g++ libgtest-dev)
