@@ -62,7 +62,7 @@ StandardStream describe(DWORD which) {
     case FILE_TYPE_PIPE:
       return StandardStream(Kind::bytes, readerCodePage(), handle);
     case FILE_TYPE_CHAR:
-      // Not a console: NUL, which nobody reads.
+      // A character device that is no console is NUL, which nobody reads.
       return StandardStream(isConsole(handle) ? Kind::console : Kind::bytes, 0, handle);
     default:
       // A handle that is closed, or not a stream at all.
