@@ -25,11 +25,14 @@ class ConsoleTest : public testing::Test {
     screen_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                         &inherit, CONSOLE_TEXTMODE_BUFFER, nullptr);
     ASSERT_NE(screen_, INVALID_HANDLE_VALUE) << "no console screen buffer: error " << GetLastError();
-    // Wide enough for the usage screen's longest line.
+    // Wide enough for the usage screen's longest line; a buffer is never narrower than its
+    // window, which may be wider still.
     CONSOLE_SCREEN_BUFFER_INFO info{};
     ASSERT_TRUE(GetConsoleScreenBufferInfo(screen_, &info)) << "error " << GetLastError();
-    ASSERT_TRUE(SetConsoleScreenBufferSize(screen_, {static_cast<SHORT>(kWidth), info.dwSize.Y}))
-        << "error " << GetLastError() << " for a buffer of " << info.dwSize.X << " x " << info.dwSize.Y;
+    if (static_cast<std::size_t>(info.dwSize.X) < kWidth) {
+      ASSERT_TRUE(SetConsoleScreenBufferSize(screen_, {static_cast<SHORT>(kWidth), info.dwSize.Y}))
+          << "error " << GetLastError() << " for a buffer of " << info.dwSize.X << " x " << info.dwSize.Y;
+    }
     // A console code page that has none of the characters looked up.
     ASSERT_TRUE(SetConsoleOutputCP(437));
 
