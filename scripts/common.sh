@@ -13,7 +13,8 @@ wine_packages=(wine64 bsdutils)
 windows_packages=("${cross_packages[@]}" "${wine_packages[@]}")
 # libclang-rt-dev: the sanitizer and fuzzer runtimes of the distribution's own clang.
 checker_packages=(clang libclang-rt-dev valgrind)
-package_packages=(wixl msitools zip)
+# git: the commit and its date name and date the release (and the release tests clone).
+package_packages=(wixl msitools zip git)
 signing_packages=(osslsigncode openssl)
 
 winectl=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/wine/winectl
