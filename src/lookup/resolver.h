@@ -21,9 +21,48 @@ inline LookupFailure notFound(const std::string& name) {
   return LookupFailure(message);
 }
 
+// ASCII letters compared without their case, every other byte as it is.
+inline bool sameIgnoringCase(std::string_view text, std::string_view upperCase) {
+  if (text.size() != upperCase.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != upperCase[i]) return false;
+  }
+  return true;
+}
+
+// Whether a candidate's last component names an entry of the folder before it, as Windows
+// reads a path: by its text, before the disk is asked. It does not when it is empty (a
+// trailing separator), when it is made of dots and spaces alone (Windows drops trailing dots
+// and spaces, and "." and ".." name the folder itself or its parent, even where a folder on
+// the way does not exist), or when it is a device name (CON, NUL, COM1 ...: a device is found
+// whatever folder its name is written in). A false "no" only costs a probe; a false "yes"
+// would skip a candidate that can be found.
+inline bool namesAnEntryOfItsFolder(std::string_view last) {
+  if (last.find_first_not_of(". ") == std::string_view::npos) return false;
+  // A device name is the base (up to the first "." or ":", trailing spaces dropped).
+  std::string_view base = last.substr(0, last.find_first_of(".:"));
+  base = base.substr(0, base.find_last_not_of(' ') + 1);
+  for (const std::string_view device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
+    if (sameIgnoringCase(base, device)) return false;
+  }
+  // COM and LPT with a digit, or with a superscript one, two or three (UTF-8 or code page 1252).
+  if (base.size() > 3 && (sameIgnoringCase(base.substr(0, 3), "COM") || sameIgnoringCase(base.substr(0, 3), "LPT"))) {
+    const std::string_view number = base.substr(3);
+    for (const std::string_view port : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "\xb9", "\xb2", "\xb3",
+                                        "\xc2\xb9", "\xc2\xb2", "\xc2\xb3"}) {
+      if (number == port) return false;
+    }
+  }
+  return true;
+}
+
 // The folders that one lookup found it cannot search, so that a folder on a server that does
 // not answer costs one probe per lookup rather than one per extension. A folder is a
-// candidate's text up to its last separator, exactly as composed.
+// candidate's text up to its last separator, exactly as composed: two candidates with the same
+// such text are in the same folder, since Windows resolves a path's text the same way before
+// its last component. A candidate whose last component names no entry of that folder is
+// neither skipped nor taken as news of the folder.
 class UnsearchableFolders {
  public:
   bool holdsFolderOf(const std::string& candidate) const {
@@ -36,11 +75,10 @@ class UnsearchableFolders {
   }
 
  private:
-  // Nothing for a candidate that ends in a separator: what its search says is no answer
-  // about the folder before it.
   static std::optional<std::string_view> folderOf(std::string_view candidate) {
     const auto separator = candidate.find_last_of("\\/");
-    if (separator == std::string_view::npos || separator + 1 == candidate.size()) return std::nullopt;
+    if (separator == std::string_view::npos || !namesAnEntryOfItsFolder(candidate.substr(separator + 1)))
+      return std::nullopt;
     return candidate.substr(0, separator);
   }
 

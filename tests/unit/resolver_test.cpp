@@ -227,8 +227,62 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"C:\\A\\tool\\", "C:\\A\\tool\\x.exe"},
                                 "C:\\A\\tool\\x.exe",
                                 "",
-                                {"C:\\A\\tool\\"}}),
+                                {"C:\\A\\tool\\"}},
+                    // "/" separates as "\\" does: the folder of "C:\A\tool/x.exe" is "C:\A\tool".
+                    ResolveCase{"SlashEndsTheFolderToo",
+                                {"C:\\A"},
+                                {"/x.exe", ".exe"},
+                                "tool",
+                                {"C:\\A\\tool.exe"},
+                                {"C:\\A\\tool/x.exe", "C:\\A\\tool.exe"},
+                                "C:\\A\\tool.exe",
+                                "",
+                                {"C:\\A\\tool/x.exe"}},
+                    // "sub\.." is the current folder by its text, though "sub" does not exist.
+                    ResolveCase{"DotDotLeavesTheUnsearchableFolder",
+                                {".", "C:\\A"},
+                                {".exe", ".."},
+                                "sub\\",
+                                {".\\sub\\.."},
+                                {".\\sub\\.exe", "C:\\A\\sub\\.exe", ".\\sub\\.."},
+                                ".\\sub\\..",
+                                "",
+                                {".\\sub\\.exe", "C:\\A\\sub\\.exe"}},
+                    // With the file "tool", ".\tool\x" cannot be searched, yet ".\tool\.." and
+                    // "C:\A\tool\. ." (dots and spaces are dropped: the file itself) exist.
+                    ResolveCase{"DotsAndSpacesNameTheFolderItself",
+                                {".", "C:\\A"},
+                                {"\\x", "\\. .", "\\.."},
+                                "tool",
+                                {"C:\\A\\tool\\. .", ".\\tool\\.."},
+                                {".\\tool\\x", "C:\\A\\tool\\x", ".\\tool\\. .", "C:\\A\\tool\\. ."},
+                                "C:\\A\\tool\\. .",
+                                "",
+                                {".\\tool\\x", "C:\\A\\tool\\x"}},
+                    // A device is found whatever folder its name is written in.
+                    ResolveCase{"DeviceNameIsAskedInAnUnsearchableFolder",
+                                {"N:\\gone"},
+                                {".exe", "l", "l.txt", "L "},
+                                "nu",
+                                {},
+                                {"N:\\gone\\nu.exe", "N:\\gone\\nul", "N:\\gone\\nul.txt", "N:\\gone\\nuL "},
+                                "",
+                                "Could Not Find File In path:: nu",
+                                {"N:\\gone\\nu.exe"}}),
     [](const testing::TestParamInfo<ResolveCase>& param) { return std::string(param.param.title); });
+
+// The last components that Windows reads as no entry of the folder they are written in.
+TEST(ResolveTest, LastComponentsThatNameNoEntryOfTheirFolder) {
+  for (const char* last : {"", ".", "..", "...", " ", ". .", "nul", "NUL.exe", "Nul .txt", "con:", "aux.tar.gz",
+                           "prn", "conin$", "CONOUT$.x", "com1", "COM9.exe", "lpt0", "Lpt5", "com\xb9",
+                           "lpt\xc2\xb3.txt"}) {
+    EXPECT_FALSE(namesAnEntryOfItsFolder(last)) << '"' << last << '"';
+  }
+  for (const char* last : {"tool.exe", "a.", "tool ", ".exe", "nulx", "xnul", "nu", "com", "com10", "comx", "lpt",
+                           "con x", "conin", "com\xc2", "\x80"}) {
+    EXPECT_TRUE(namesAnEntryOfItsFolder(last)) << '"' << last << '"';
+  }
+}
 
 TEST(ResolveTest, AFailingProbeEndsTheLookup) {
   // A later extension's file must not become the answer when an earlier one could not be asked.
