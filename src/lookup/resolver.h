@@ -47,10 +47,11 @@ inline bool namesAnEntryOfItsFolder(std::string_view last) {
     if (sameIgnoringCase(base, device)) return false;
   }
   // COM and LPT with a digit, or with a superscript one, two or three (UTF-8 or code page 1252).
-  if (base.size() > 3 && (sameIgnoringCase(base.substr(0, 3), "COM") || sameIgnoringCase(base.substr(0, 3), "LPT"))) {
+  if (base.size() > 3 &&
+      (sameIgnoringCase(base.substr(0, 3), "COM") || sameIgnoringCase(base.substr(0, 3), "LPT"))) {
     const std::string_view number = base.substr(3);
-    for (const std::string_view port : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "\xb9", "\xb2", "\xb3",
-                                        "\xc2\xb9", "\xc2\xb2", "\xc2\xb3"}) {
+    for (const std::string_view port : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "\xb9", "\xb2",
+                                        "\xb3", "\xc2\xb9", "\xc2\xb2", "\xc2\xb3"}) {
       if (number == port) return false;
     }
   }

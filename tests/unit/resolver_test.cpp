@@ -273,13 +273,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The last components that Windows reads as no entry of the folder they are written in.
 TEST(ResolveTest, LastComponentsThatNameNoEntryOfTheirFolder) {
-  for (const char* last : {"", ".", "..", "...", " ", ". .", "nul", "NUL.exe", "Nul .txt", "con:", "aux.tar.gz",
-                           "prn", "conin$", "CONOUT$.x", "com1", "COM9.exe", "lpt0", "Lpt5", "com\xb9",
-                           "lpt\xc2\xb3.txt"}) {
+  for (const char* last : {"",           ".",    "..",      "...",       " ",
+                           ". .",        "nul",  "NUL.exe", "Nul .txt",  "con:",
+                           "aux.tar.gz", "prn",  "conin$",  "CONOUT$.x", "com1",
+                           "COM9.exe",   "lpt0", "Lpt5",    "com\xb9",   "lpt\xc2\xb3.txt"}) {
     EXPECT_FALSE(namesAnEntryOfItsFolder(last)) << '"' << last << '"';
   }
-  for (const char* last : {"tool.exe", "a.", "tool ", ".exe", "nulx", "xnul", "nu", "com", "com10", "comx", "lpt",
-                           "con x", "conin", "com\xc2", "\x80"}) {
+  for (const char* last : {"tool.exe", "a.", "tool ", ".exe", "nulx", "xnul", "nu", "com", "com10", "comx",
+                           "lpt", "con x", "conin", "com\xc2", "\x80"}) {
     EXPECT_TRUE(namesAnEntryOfItsFolder(last)) << '"' << last << '"';
   }
 }
