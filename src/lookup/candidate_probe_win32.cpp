@@ -1,15 +1,116 @@
-// The Win32 file search as the probe. The narrow search keeps the MAX_PATH limit; a candidate
-// past it is asked about through the wide search on its full "\\?\" form, so that a deep
-// folder in path is searched like any other.
-#include <windows.h>
+// The Win32 file search as the probe. The narrow search answers almost every candidate; the
+// wide search is asked only where the narrow one cannot answer: a candidate past MAX_PATH,
+// and an entry whose names do not fit the narrow record.
+#include "candidate_probe_win32.h"
 
 #include <climits>
 #include <string>
 
-#include "candidate_probe.h"
-
 namespace cmdseek {
 namespace {
+
+struct ErrorMeaning {
+  DWORD error;
+  SearchError meaning;
+};
+
+// What each failure of the search means; any error not listed is "no entry matches".
+constexpr ErrorMeaning errorMeanings[] = {
+    {ERROR_FILE_NOT_FOUND, SearchError::noEntry},  // the folder has no such entry
+    {ERROR_NO_MORE_FILES, SearchError::noEntry},
+    {ERROR_INVALID_NAME, SearchError::noEntry},  // the name holds what no name may
+    // A folder on the way does not exist; for a relative candidate, also what the narrow
+    // search says when the full path it makes is past MAX_PATH.
+    {ERROR_PATH_NOT_FOUND, SearchError::folderOrTooDeep},
+    {ERROR_FILENAME_EXCED_RANGE, SearchError::tooLong},  // past MAX_PATH
+    // With UTF-8 as the process code page, the narrow search runs the wide one and converts
+    // the entry's names into WIN32_FIND_DATAA; a name past 259 bytes or a short name past 13
+    // (two CJK characters) does not fit, and the search fails although the entry exists.
+    {ERROR_MORE_DATA, SearchError::namesDoNotFit},
+    {ERROR_DIRECTORY, SearchError::folder},      // a folder on the way is a file
+    {ERROR_ACCESS_DENIED, SearchError::folder},  // the folder may not be listed
+    {ERROR_INVALID_DRIVE, SearchError::folder},  // no such drive
+    {ERROR_NOT_READY, SearchError::folder},      // a drive without a medium
+    {ERROR_NO_MEDIA_IN_DRIVE, SearchError::folder},
+    {ERROR_UNRECOGNIZED_VOLUME, SearchError::folder},  // a medium with no file system Windows reads
+    {ERROR_DEVICE_NOT_CONNECTED, SearchError::folder},
+    {ERROR_DEV_NOT_EXIST, SearchError::folder},  // a network drive that was disconnected
+    {ERROR_BAD_NETPATH, SearchError::folder},    // no such server
+    {ERROR_BAD_NET_NAME, SearchError::folder},   // no such share
+    {ERROR_NETNAME_DELETED, SearchError::folder},
+    {ERROR_UNEXP_NET_ERR, SearchError::folder},
+    {ERROR_BAD_NET_RESP, SearchError::folder},  // the server does not answer as a file server
+    {ERROR_REM_NOT_LIST, SearchError::folder},  // the server is not reachable
+    {ERROR_SEM_TIMEOUT, SearchError::folder},   // the server did not answer in time
+    {ERROR_NETWORK_UNREACHABLE, SearchError::folder},
+    {ERROR_HOST_UNREACHABLE, SearchError::folder},
+    {ERROR_NO_NET_OR_BAD_PATH, SearchError::folder},
+    {ERROR_NO_NETWORK, SearchError::folder},
+    {ERROR_LOGON_FAILURE, SearchError::folder},  // the share refuses this user
+    {ERROR_NETWORK_ACCESS_DENIED, SearchError::folder},
+};
+
+// The outcome of a search that is not asked again.
+ProbeResult finalOutcome(DWORD error) {
+  if (error == ERROR_SUCCESS) return ProbeResult::found;
+  switch (meaningOf(error)) {
+    case SearchError::folder:
+    case SearchError::folderOrTooDeep:
+      return ProbeResult::folderUnsearchable;
+    case SearchError::noEntry:
+    case SearchError::tooLong:
+    case SearchError::namesDoNotFit:
+      break;
+  }
+  return ProbeResult::notFound;
+}
+
+// The candidate as the narrow file functions widen it: from the process code page, an invalid
+// sequence turned into a replacement character as they turn it. Empty when it cannot be.
+std::wstring widened(const std::string& candidate) {
+  if (candidate.empty() || candidate.size() > INT_MAX) return {};
+  const int size = static_cast<int>(candidate.size());
+  const int units = MultiByteToWideChar(CP_ACP, 0, candidate.data(), size, nullptr, 0);
+  if (units <= 0) return {};
+  std::wstring wide(static_cast<std::size_t>(units), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, candidate.data(), size, wide.data(), units);
+  return wide;
+}
+
+bool startsWith(const std::wstring& text, const wchar_t* prefix) { return text.rfind(prefix, 0) == 0; }
+bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// "\\?\" and "\??\" hand the path to the file system as it is: nothing in it is resolved, and
+// it may be of any length.
+bool isVerbatim(const std::wstring& path) {
+  return startsWith(path, L"\\\\?\\") || startsWith(path, L"\\??\\");
+}
+
+// "\\.\", "//./" and "//?/": a device path, which Windows resolves ("/", "." and "..") and then
+// hands to the device.
+bool isDevicePath(const std::wstring& path) {
+  return path.size() >= 4 && isSeparator(path[0]) && isSeparator(path[1]) &&
+         (path[2] == L'.' || path[2] == L'?') && isSeparator(path[3]);
+}
+
+// A candidate past MAX_PATH, searched as its short twin would be:
+// - verbatim ("\\?\", "\??\"): as it is;
+// - a device path: resolved as Windows resolves it, then verbatim ("\\?\" for "\\.\"), which
+//   names the same device path at any length;
+// - an ordinary path whose full path is a device (a device name such as "nul.exe" in its last
+//   component): as it is, for the system to do with it what it does with a short one;
+// - any other ordinary path: its full path (resolved as Windows resolves a short one: "/" to
+//   "\", "." and "..", trailing dots and spaces; "*" and "?" kept), verbatim.
+ProbeResult searchDeep(const std::wstring& wide, FileSearch& search) {
+  if (wide.empty()) return ProbeResult::notFound;
+  if (isVerbatim(wide)) return finalOutcome(search.findWide(wide));
+  const std::wstring full = search.fullPath(wide);
+  if (full.empty()) return ProbeResult::notFound;
+  if (isDevicePath(wide)) return finalOutcome(search.findWide(L"\\\\?\\" + full.substr(4)));
+  if (isDevicePath(full)) return finalOutcome(search.findWide(wide));
+  if (startsWith(full, L"\\\\")) return finalOutcome(search.findWide(L"\\\\?\\UNC\\" + full.substr(2)));
+  return finalOutcome(search.findWide(L"\\\\?\\" + full));
+}
 
 // A drive without a medium or a network drive that is gone must be a miss, not a "There is
 // no disk in the drive" dialog that a script waits on; this thread's setting alone, and only
@@ -25,89 +126,74 @@ class CriticalErrorDialogsOff {
   DWORD previous_ = 0;
 };
 
-// The errors that say the folder itself cannot be searched, whatever name is asked for in it.
-bool isFolderError(DWORD error) {
-  switch (error) {
-    case ERROR_PATH_NOT_FOUND:  // the folder, or one on the way, does not exist
-    case ERROR_DIRECTORY:       // it is a file
-    case ERROR_INVALID_DRIVE:   // no such drive
-    case ERROR_NOT_READY:       // a drive without a medium
-    case ERROR_NO_MEDIA_IN_DRIVE:
-    case ERROR_DEV_NOT_EXIST:  // a network drive that was disconnected
-    case ERROR_BAD_NETPATH:    // no such server
-    case ERROR_BAD_NET_NAME:   // no such share
-    case ERROR_NETNAME_DELETED:
-    case ERROR_UNEXP_NET_ERR:
-    case ERROR_SEM_TIMEOUT:  // the server did not answer in time
-    case ERROR_NETWORK_UNREACHABLE:
-    case ERROR_HOST_UNREACHABLE:
-    case ERROR_NO_NET_OR_BAD_PATH:
-    case ERROR_NO_NETWORK:
-      return true;
-    default:
-      return false;
+class Win32FileSearch : public FileSearch {
+ public:
+  DWORD findNarrow(const std::string& candidate) override {
+    WIN32_FIND_DATAA found{};
+    return close(FindFirstFileA(candidate.c_str(), &found));
   }
-}
-
-ProbeResult missFor(DWORD error) {
-  return isFolderError(error) ? ProbeResult::folderUnsearchable : ProbeResult::notFound;
-}
-
-// `candidate` as the full path that Windows makes of it: "/" to "\", "." and ".." resolved,
-// trailing dots and spaces dropped, the wildcards kept. Empty when it cannot be made.
-std::wstring fullPathOf(const std::string& candidate) {
-  if (candidate.size() > INT_MAX) return {};
-  const int size = static_cast<int>(candidate.size());
-  const int units = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, candidate.data(), size, nullptr, 0);
-  if (units <= 0) return {};
-  std::wstring wide(static_cast<std::size_t>(units), L'\0');
-  MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, candidate.data(), size, wide.data(), units);
-
-  const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  if (needed == 0) return {};
-  std::wstring full(needed, L'\0');
-  const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
-  if (length == 0 || length >= needed) return {};
-  full.resize(length);
-  return full;
-}
-
-// The wide search on the "\\?\" form of a full path, which it takes at any length.
-ProbeResult searchLong(const std::wstring& full) {
-  if (full.empty()) return ProbeResult::notFound;
-  std::wstring extended;
-  if (full.rfind(L"\\\\?\\", 0) == 0 || full.rfind(L"\\\\.\\", 0) == 0) {
-    extended = full;
-  } else if (full.rfind(L"\\\\", 0) == 0) {
-    extended = L"\\\\?\\UNC\\" + full.substr(2);
-  } else {
-    extended = L"\\\\?\\" + full;
+  DWORD findWide(const std::wstring& path) override {
+    WIN32_FIND_DATAW found{};
+    return close(FindFirstFileW(path.c_str(), &found));
   }
-  WIN32_FIND_DATAW found{};
-  const HANDLE search = FindFirstFileW(extended.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return missFor(GetLastError());
-  FindClose(search);
-  return ProbeResult::found;
-}
+  std::wstring fullPath(const std::wstring& path) override {
+    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return {};
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) return {};
+    full.resize(length);
+    return full;
+  }
+
+ private:
+  // The search handle is closed as soon as it is had; only whether there was one counts.
+  static DWORD close(HANDLE search) {
+    if (search == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      return error == ERROR_SUCCESS ? ERROR_FILE_NOT_FOUND : error;
+    }
+    FindClose(search);
+    return ERROR_SUCCESS;
+  }
+};
 
 }  // namespace
 
+SearchError meaningOf(DWORD error) {
+  for (const ErrorMeaning& known : errorMeanings) {
+    if (known.error == error) return known.meaning;
+  }
+  return SearchError::noEntry;
+}
+
+ProbeResult probeWith(const std::string& candidate, FileSearch& search) {
+  const DWORD error = search.findNarrow(candidate);
+  if (error == ERROR_SUCCESS) return ProbeResult::found;
+  switch (meaningOf(error)) {
+    case SearchError::noEntry:
+      return ProbeResult::notFound;
+    case SearchError::folder:
+      return ProbeResult::folderUnsearchable;
+    case SearchError::namesDoNotFit:
+      // The same search in its wide form, whose record holds any name.
+      return finalOutcome(search.findWide(widened(candidate)));
+    case SearchError::tooLong:
+      return searchDeep(widened(candidate), search);
+    case SearchError::folderOrTooDeep:
+      break;
+  }
+  // A missing folder, unless the candidate is relative and only its full path is too long.
+  const std::wstring wide = widened(candidate);
+  if (!wide.empty() && !isVerbatim(wide) && search.fullPath(wide).size() >= MAX_PATH)
+    return searchDeep(wide, search);
+  return ProbeResult::folderUnsearchable;
+}
+
 ProbeResult candidateExists(const std::string& candidate) {
   const CriticalErrorDialogsOff quiet;
-  WIN32_FIND_DATAA found{};
-  const HANDLE search = FindFirstFileA(candidate.c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    FindClose(search);
-    return ProbeResult::found;
-  }
-  // The narrow search refuses a candidate past MAX_PATH, and may answer "path not found" for
-  // one whose full path (from the current folder) is past it: only those are asked again.
-  const DWORD error = GetLastError();
-  if (error == ERROR_FILENAME_EXCED_RANGE || error == ERROR_PATH_NOT_FOUND) {
-    const std::wstring full = fullPathOf(candidate);
-    if (error == ERROR_FILENAME_EXCED_RANGE || full.size() >= MAX_PATH) return searchLong(full);
-  }
-  return missFor(error);
+  Win32FileSearch search;
+  return probeWith(candidate, search);
 }
 
 }  // namespace cmdseek

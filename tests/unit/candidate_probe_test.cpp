@@ -1,0 +1,165 @@
+// The probe of this build on a real folder: what each kind of candidate comes back as. Both
+// builds run the same table; where they answer differently, both answers are written down.
+#include "candidate_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "fixture_files.h"
+
+#ifdef _WIN32
+#include <windows.h>
+constexpr bool onWindows = true;
+// Wine's own export; where it answers otherwise than Windows, the table says so.
+bool underWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+#else
+constexpr bool onWindows = false;
+bool underWine() { return false; }
+#endif
+
+namespace cmdseek {
+
+void PrintTo(ProbeResult result, std::ostream* out) {
+  *out << (result == ProbeResult::found      ? "found"
+           : result == ProbeResult::notFound ? "notFound"
+                                             : "folderUnsearchable");
+}
+
+namespace {
+
+constexpr auto found = ProbeResult::found;
+constexpr auto notFound = ProbeResult::notFound;
+constexpr auto unsearchable = ProbeResult::folderUnsearchable;
+
+// A folder of this test's own in the temporary folder, with a file, a folder and a deep folder.
+class ProbeTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    root_ = new std::string(blackbox::temporaryRoot() + "/cmdseek-probe-test");
+    blackbox::removeTree(*root_);
+    blackbox::createFile(*root_ + "/tool.exe");
+    blackbox::createDirectories(*root_ + "/dir");
+    blackbox::createFile(*root_ + "/" + deepFolder() + "/tool.exe");
+  }
+  static void TearDownTestSuite() {
+    blackbox::removeTree(*root_);
+    delete root_;
+  }
+
+  // 12 folders of 23 letters: every candidate in it is past MAX_PATH.
+  static std::string deepFolder() {
+    std::string folder;
+    for (int i = 0; i < 12; ++i) folder += (i == 0 ? "" : "/") + std::string("abcdefghijklmnopqrstuvw");
+    return folder;
+  }
+  // The root as a candidate writes it, with "\" on Windows.
+  static std::string root() {
+    std::string text = *root_;
+    if (onWindows) {
+      for (char& c : text) c = c == '/' ? '\\' : c;
+    }
+    return text;
+  }
+  static std::string deep() {
+    std::string text = deepFolder();
+    for (char& c : text) c = c == '/' ? '\\' : c;
+    return root() + "\\" + text;
+  }
+
+  // A file whose candidate root\...\leaf is exactly `length` bytes, made of folders of up to
+  // 200 bytes; the file itself is made only when `make` says so.
+  static std::string candidateOfLength(std::size_t length, const std::string& leaf, bool make) {
+    std::string relative;
+    std::size_t size = root().size() + 1 + leaf.size();
+    while (size < length) {
+      std::size_t part = std::min<std::size_t>(200, length - size);
+      if (part > 1 && length - size - part == 1) --part;  // never a last part of one byte: "\" alone
+      relative += std::string(part - 1, 'p') + "/";
+      size += part;
+    }
+    if (make) blackbox::createFile(*root_ + "/" + relative + leaf);
+    for (char& c : relative) c = c == '/' ? '\\' : c;
+    return root() + "\\" + relative + leaf;
+  }
+
+  static std::string* root_;
+};
+
+std::string* ProbeTest::root_ = nullptr;
+
+struct ProbeCase {
+  const char* title;
+  std::string candidate;
+  ProbeResult posix;
+  ProbeResult windows;  // as Windows documents it
+  // What Wine answers where that differs, for the Windows runner to confirm the column before.
+  std::optional<ProbeResult> wine = std::nullopt;
+};
+
+TEST_F(ProbeTest, EachKindOfCandidate) {
+  const std::vector<ProbeCase> cases{
+      {"a file", root() + "\\tool.exe", found, found},
+      {"a folder", root() + "\\dir", found, found},
+      {"a pattern", root() + "\\t*.e?e", found, found},
+      {"a pattern matching nothing", root() + "\\x*", notFound, notFound},
+      {"a missing file in a folder that exists", root() + "\\dir\\tool.exe", notFound, notFound},
+      // lstat cannot tell a missing folder from a missing file without a second call.
+      {"a missing folder", root() + "\\gone\\tool.exe", notFound, unsearchable},
+      {"a pattern in a missing folder", root() + "\\gone\\t*", unsearchable, unsearchable},
+      // Windows: ERROR_DIRECTORY; Wine: ERROR_INVALID_NAME, a miss.
+      {"a file used as a folder", root() + "\\tool.exe\\x.exe", unsearchable, unsearchable, notFound},
+      {"a trailing separator", root() + "\\dir\\", notFound, notFound},
+      {"a last component \"..\" out of a folder that exists", root() + "\\dir\\..", found, found},
+      // Windows resolves ".." by the text; POSIX asks the disk for "gone".
+      {"a last component \"..\" out of a missing folder", root() + "\\gone\\..", notFound, found},
+      {"a file in a deep folder", deep() + "\\tool.exe", found, found},
+      {"a pattern in a deep folder", deep() + "\\to?l.*", found, found},
+      {"a missing file in a deep folder", deep() + "\\x.exe", notFound, notFound},
+      {"a missing folder in a deep folder", deep() + "\\gone\\tool.exe", notFound, unsearchable},
+      {"a deep folder written with \"..\"", deep() + "\\gone\\..\\tool.exe", notFound, found},
+      // "\\?\" hands the path to the file system as it is, short or deep; POSIX has no such form.
+      {"\\\\?\\ and a file", "\\\\?\\" + root() + "\\tool.exe", notFound, found},
+      {"\\\\?\\ and a deep file", "\\\\?\\" + deep() + "\\tool.exe", notFound, found},
+      {"\\\\?\\ takes \"..\" as a name", "\\\\?\\" + root() + "\\dir\\..\\tool.exe", notFound, notFound},
+      {"\\\\?\\ takes \"..\" as a name, deep", "\\\\?\\" + deep() + "\\dir\\..\\tool.exe", notFound,
+       notFound},
+      // Wine takes a "/" before the last component as a separator all the same.
+      {"\\\\?\\ takes \"/\" as a name", "\\\\?\\" + root() + "/tool.exe", notFound, notFound, found},
+      {"\\\\?\\ takes \"/\" as a name, deep", "\\\\?\\" + deep() + "/tool.exe", notFound, notFound, found},
+      {"\\??\\ and a file", "\\??\\" + root() + "\\tool.exe", notFound, found},
+      {"\\??\\ and a deep file", "\\??\\" + deep() + "\\tool.exe", notFound, found},
+      // "\\.\" is resolved as any path is (POSIX reads "//./" as the root).
+      {"\\\\.\\ and a file", "\\\\.\\" + root() + "\\dir\\..\\tool.exe", found, found},
+      {"\\\\.\\ and a deep file", "\\\\.\\" + deep() + "\\x\\..\\tool.exe", notFound, found},
+  };
+  const bool wine = underWine();
+  for (const ProbeCase& c : cases) {
+    const ProbeResult expected = !onWindows ? c.posix : wine && c.wine ? *c.wine : c.windows;
+    EXPECT_EQ(candidateExists(c.candidate), expected) << c.title << ": " << c.candidate;
+  }
+}
+
+// Each side of the length the platform's narrow calls take: MAX_PATH less the NUL on Windows,
+// PATH_MAX less the NUL on POSIX. On Windows a candidate past it is searched all the same; on
+// POSIX the system refuses it.
+TEST_F(ProbeTest, AtAndPastTheLengthLimit) {
+  const std::size_t limit = onWindows ? 259 : 4095;
+  const ProbeResult past = onWindows ? found : notFound;
+  for (const auto& [length, expected] : std::vector<std::pair<std::size_t, ProbeResult>>{
+           {limit - 1, found}, {limit, found}, {limit + 1, past}, {limit + 2, past}}) {
+    // POSIX cannot make what it cannot name.
+    const std::string candidate = candidateOfLength(length, "tool.exe", expected == found);
+    ASSERT_EQ(candidate.size(), length);
+    EXPECT_EQ(candidateExists(candidate), expected) << "length " << length;
+    EXPECT_EQ(candidateExists(candidate.substr(0, candidate.size() - 4) + ".bat"), notFound)
+        << "length " << length;
+  }
+}
+
+}  // namespace
+}  // namespace cmdseek

@@ -1,0 +1,176 @@
+// The Windows probe's decisions, handed each answer the file search can give, and the probe
+// on a drive letter that is not there.
+#include "candidate_probe_win32.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace cmdseek {
+namespace {
+
+// Answers each call with what it was told to, and notes every call.
+struct ScriptedSearch : FileSearch {
+  DWORD narrowError = ERROR_SUCCESS;
+  DWORD wideError = ERROR_SUCCESS;
+  std::wstring full;  // what GetFullPathNameW gives
+  std::vector<std::wstring> fullAsked;
+  std::vector<std::wstring> wideAsked;
+  int narrowCalls = 0;
+
+  DWORD findNarrow(const std::string&) override {
+    ++narrowCalls;
+    return narrowError;
+  }
+  DWORD findWide(const std::wstring& path) override {
+    wideAsked.push_back(path);
+    return wideError;
+  }
+  std::wstring fullPath(const std::wstring& path) override {
+    fullAsked.push_back(path);
+    return full;
+  }
+};
+
+std::string describe(ProbeResult result) {
+  return result == ProbeResult::found      ? "found"
+         : result == ProbeResult::notFound ? "notFound"
+                                           : "folderUnsearchable";
+}
+
+// Every error that says the folder, its volume or its server cannot be searched, and a few
+// that say nothing of the folder: one search each, no second one.
+TEST(ProbeDecisions, WhatEachErrorOfTheSearchMeans) {
+  for (const DWORD error : {ERROR_DIRECTORY,
+                            ERROR_ACCESS_DENIED,
+                            ERROR_INVALID_DRIVE,
+                            ERROR_NOT_READY,
+                            ERROR_NO_MEDIA_IN_DRIVE,
+                            ERROR_UNRECOGNIZED_VOLUME,
+                            ERROR_DEVICE_NOT_CONNECTED,
+                            ERROR_DEV_NOT_EXIST,
+                            ERROR_BAD_NETPATH,
+                            ERROR_BAD_NET_NAME,
+                            ERROR_NETNAME_DELETED,
+                            ERROR_UNEXP_NET_ERR,
+                            ERROR_BAD_NET_RESP,
+                            ERROR_REM_NOT_LIST,
+                            ERROR_SEM_TIMEOUT,
+                            ERROR_NETWORK_UNREACHABLE,
+                            ERROR_HOST_UNREACHABLE,
+                            ERROR_NO_NET_OR_BAD_PATH,
+                            ERROR_NO_NETWORK,
+                            ERROR_LOGON_FAILURE,
+                            ERROR_NETWORK_ACCESS_DENIED}) {
+    ScriptedSearch search;
+    search.narrowError = error;
+    EXPECT_EQ(describe(probeWith("C:\\A\\tool.exe", search)), "folderUnsearchable") << "error " << error;
+    EXPECT_TRUE(search.wideAsked.empty()) << "error " << error;
+  }
+  for (const DWORD error : {ERROR_FILE_NOT_FOUND, ERROR_NO_MORE_FILES, ERROR_INVALID_NAME,
+                            ERROR_SHARING_VIOLATION, ERROR_GEN_FAILURE, ERROR_NOT_ENOUGH_MEMORY}) {
+    ScriptedSearch search;
+    search.narrowError = error;
+    EXPECT_EQ(describe(probeWith("C:\\A\\tool.exe", search)), "notFound") << "error " << error;
+    EXPECT_TRUE(search.wideAsked.empty()) << "error " << error;
+  }
+  ScriptedSearch search;
+  EXPECT_EQ(describe(probeWith("C:\\A\\tool.exe", search)), "found");
+  EXPECT_EQ(search.narrowCalls, 1);
+  EXPECT_TRUE(search.wideAsked.empty());
+  EXPECT_TRUE(search.fullAsked.empty());
+}
+
+// An entry whose names do not fit the narrow record exists: the wide search on the same
+// candidate answers for it, and its own failure is read as any other.
+TEST(ProbeDecisions, NamesThatDoNotFitTheNarrowRecordAreAskedAgainWide) {
+  const std::vector<std::pair<DWORD, const char*>> wideAnswers{{ERROR_SUCCESS, "found"},
+                                                               {ERROR_FILE_NOT_FOUND, "notFound"},
+                                                               {ERROR_PATH_NOT_FOUND, "folderUnsearchable"},
+                                                               {ERROR_BAD_NET_NAME, "folderUnsearchable"},
+                                                               {ERROR_MORE_DATA, "notFound"}};
+  for (const auto& [wideError, expected] : wideAnswers) {
+    ScriptedSearch search;
+    search.narrowError = ERROR_MORE_DATA;
+    search.wideError = wideError;
+    EXPECT_EQ(describe(probeWith("C:\\Tools\\AB*.exe", search)), expected) << "wide error " << wideError;
+    EXPECT_EQ(search.wideAsked, std::vector<std::wstring>{L"C:\\Tools\\AB*.exe"});
+    EXPECT_TRUE(search.fullAsked.empty());
+  }
+}
+
+struct DeepCase {
+  const char* title;
+  std::string candidate;
+  DWORD narrowError;
+  std::wstring full;       // what GetFullPathNameW makes of it
+  bool fullAsked;          // whether the probe asks for it
+  std::wstring wideAsked;  // the one wide search made, or none
+  const char* expected;    // when the wide search finds
+};
+
+// Which path a candidate the narrow search cannot take is asked about: its short twin's.
+TEST(ProbeDecisions, ADeepCandidateIsSearchedAsItsShortTwin) {
+  const std::wstring deepFull = L"C:\\" + std::wstring(300, L'd') + L"\\tool.exe";
+  const std::string deep = "C:\\" + std::string(300, 'd') + "\\tool.exe";
+  const std::vector<DeepCase> cases{
+      {"an ordinary path: its full path, verbatim", deep, ERROR_FILENAME_EXCED_RANGE, deepFull, true,
+       L"\\\\?\\" + deepFull, "found"},
+      {"a share: its full path, verbatim", "\\\\server\\share\\x\\..\\tool.exe", ERROR_FILENAME_EXCED_RANGE,
+       L"\\\\server\\share\\tool.exe", true, L"\\\\?\\UNC\\server\\share\\tool.exe", "found"},
+      {"a relative path past the limit only as a full path", "tool.exe", ERROR_PATH_NOT_FOUND, deepFull, true,
+       L"\\\\?\\" + deepFull, "found"},
+      {"a relative path in a missing folder", "gone\\tool.exe", ERROR_PATH_NOT_FOUND, L"C:\\gone\\tool.exe",
+       true, L"", "folderUnsearchable"},
+      {"\\\\?\\ as it is", "\\\\?\\C:\\a\\..\\b/tool.exe", ERROR_FILENAME_EXCED_RANGE, L"C:\\b\\tool.exe",
+       false, L"\\\\?\\C:\\a\\..\\b/tool.exe", "found"},
+      {"\\??\\ as it is", "\\??\\C:\\a\\..\\tool.exe", ERROR_FILENAME_EXCED_RANGE, L"C:\\??\\C:\\tool.exe",
+       false, L"\\??\\C:\\a\\..\\tool.exe", "found"},
+      {"\\\\?\\ in a missing folder", "\\\\?\\C:\\gone\\tool.exe", ERROR_PATH_NOT_FOUND, deepFull, false, L"",
+       "folderUnsearchable"},
+      {"\\\\.\\ resolved, then verbatim", "\\\\.\\C:\\a\\..\\tool.exe", ERROR_FILENAME_EXCED_RANGE,
+       L"\\\\.\\C:\\tool.exe", true, L"\\\\?\\C:\\tool.exe", "found"},
+      {"//./ resolved, then verbatim", "//./C:/a/tool.exe", ERROR_FILENAME_EXCED_RANGE,
+       L"\\\\.\\C:\\a\\tool.exe", true, L"\\\\?\\C:\\a\\tool.exe", "found"},
+      {"a device name: as it is", "C:\\deep\\nul.exe", ERROR_FILENAME_EXCED_RANGE, L"\\\\.\\nul", true,
+       L"C:\\deep\\nul.exe", "found"},
+      {"no full path: not found", deep, ERROR_FILENAME_EXCED_RANGE, L"", true, L"", "notFound"},
+  };
+  for (const DeepCase& c : cases) {
+    for (const DWORD wideError :
+         {DWORD{ERROR_SUCCESS}, DWORD{ERROR_PATH_NOT_FOUND}, DWORD{ERROR_FILENAME_EXCED_RANGE}}) {
+      ScriptedSearch search;
+      search.narrowError = c.narrowError;
+      search.wideError = wideError;
+      search.full = c.full;
+      const std::string result = describe(probeWith(c.candidate, search));
+      EXPECT_EQ(!search.fullAsked.empty(), c.fullAsked) << c.title;
+      EXPECT_EQ(search.wideAsked,
+                c.wideAsked.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.wideAsked})
+          << c.title;
+      // The wide search's own answer decides: a missing folder marks it, too long is a miss.
+      const char* expected = c.wideAsked.empty()                 ? c.expected
+                             : wideError == ERROR_SUCCESS        ? c.expected
+                             : wideError == ERROR_PATH_NOT_FOUND ? "folderUnsearchable"
+                                                                 : "notFound";
+      EXPECT_EQ(result, expected) << c.title << ", wide error " << wideError;
+    }
+  }
+}
+
+// A drive letter that no drive has cannot be searched.
+TEST(ProbeOnThisSystem, AMissingDriveCannotBeSearched) {
+  const DWORD drives = GetLogicalDrives();
+  char letter = 0;
+  for (char candidate = 'Q'; candidate <= 'Y' && letter == 0; ++candidate) {
+    if ((drives & (1u << (candidate - 'A'))) == 0) letter = candidate;
+  }
+  ASSERT_NE(letter, 0) << "every drive letter from Q to Y is in use";
+  const std::string drive(1, letter);
+  EXPECT_EQ(describe(candidateExists(drive + ":\\tool.exe")), "folderUnsearchable");
+  EXPECT_EQ(describe(candidateExists(drive + ":\\A\\t*.exe")), "folderUnsearchable");
+}
+
+}  // namespace
+}  // namespace cmdseek
