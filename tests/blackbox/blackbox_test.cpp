@@ -2,6 +2,7 @@
 // with an environment built from nothing, and checks both streams byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -40,6 +41,16 @@ void makeFixture(const std::string& work, const std::vector<FixtureEntry>& fixtu
   }
 }
 
+// `text` with every {work} of the table made the working folder, as the platform writes it.
+std::string withWorkFolder(std::string text, const std::string& work) {
+  std::string written = work;
+  if (hostPlatform() == Platform::Windows) std::replace(written.begin(), written.end(), '/', '\\');
+  for (auto at = text.find(workFolderMarker); at != std::string::npos;
+       at = text.find(workFolderMarker, at + written.size()))
+    text.replace(at, workFolderMarker.size(), written);
+  return text;
+}
+
 class CaseTest : public testing::Test {
  public:
   CaseTest(std::string program, std::vector<std::string> wrapper, Case c)
@@ -52,6 +63,10 @@ class CaseTest : public testing::Test {
     createDirectories(work);
     createDirectories(capture);
     makeFixture(work, case_.fixture);
+    for (std::string* text : {&case_.expectedOut, &case_.expectedErr}) *text = withWorkFolder(*text, work);
+    for (std::vector<std::string>* texts : {&case_.arguments, &case_.environment}) {
+      for (std::string& text : *texts) text = withWorkFolder(text, work);
+    }
 
     // With a wrapper (a checker such as valgrind), the wrapper is started and the program
     // comes first among its arguments.

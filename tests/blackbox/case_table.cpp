@@ -26,6 +26,7 @@ std::size_t closingBrace(std::string_view text, std::size_t open) {
 std::string expandToken(std::string_view token) {
   if (token == "tab") return "\t";
   if (token == "lb") return "{";
+  if (token == "work") return std::string(workFolderMarker);
   if (token.size() == 3 && token[0] == 'x') {
     const std::string hex(token.substr(1));
     char* end = nullptr;

@@ -40,11 +40,15 @@ struct Case {
   unsigned consoleCodePage = 0;  // Windows: run in a console with this output code page; 0: no console
 };
 
+// What {work} expands to in the table: the case's working folder, put in by the runner once the
+// folder is made, absolute and written as the platform writes paths.
+inline constexpr std::string_view workFolderMarker = "\x01work\x01";
+
 // Code page 1252 bytes as UTF-8: what a Windows program of that code page hands on when it
 // passes the bytes to the system.
 std::string utf8FromCp1252(std::string_view bytes);
 
-// Expands the table's tokens: {tab}, {lb} (a "{"), {xHH} (one byte), {repeat N TEXT}.
+// Expands the table's tokens: {tab}, {lb} (a "{"), {xHH} (one byte), {repeat N TEXT}, {work}.
 std::string expandValue(std::string_view text);
 
 // Reads the cases that apply to `platform`. Values are UTF-8; on Windows, the arguments,
