@@ -45,6 +45,7 @@ class ProbeTest : public testing::Test {
     blackbox::createFile(*root_ + "/tool.exe");
     blackbox::createDirectories(*root_ + "/dir");
     blackbox::createFile(*root_ + "/" + deepFolder() + "/tool.exe");
+    blackbox::createDirectories(*root_ + "/" + deepFolder() + "/dir");
   }
   static void TearDownTestSuite() {
     blackbox::removeTree(*root_);
@@ -141,6 +142,37 @@ TEST_F(ProbeTest, EachKindOfCandidate) {
   for (const ProbeCase& c : cases) {
     const ProbeResult expected = !onWindows ? c.posix : wine && c.wine ? *c.wine : c.windows;
     EXPECT_EQ(candidateExists(c.candidate), expected) << c.title << ": " << c.candidate;
+  }
+}
+
+// The deep folder holds what the root holds: whatever the file search makes of a candidate,
+// it must make the same of its deep twin, in each form of path.
+TEST_F(ProbeTest, ADeepCandidateAnswersAsItsShortTwin) {
+  for (const char* form : {"", "\\\\?\\", "\\??\\", "\\\\.\\"}) {
+    for (const char* rest : {"\\tool.exe",
+                             "\\TOOL.EXE",
+                             "\\t*.e?e",
+                             "\\x.exe",
+                             "\\dir",
+                             "\\dir\\..\\tool.exe",
+                             "\\gone\\..\\tool.exe",
+                             "\\gone\\tool.exe",
+                             "\\tool.exe.",
+                             "\\tool.exe ",
+                             "\\.\\tool.exe",
+                             "/tool.exe",
+                             "\\dir/../tool.exe",
+                             "\\tool.exe\\x",
+                             "\\nul.exe",
+                             "\\gone\\nul.exe",
+                             "\\dir\\con",
+                             "\\dir\\",
+                             "\\dir\\...",
+                             "\\dir\\.."}) {
+      const std::string shortTwin = form + root() + rest;
+      const std::string deepTwin = form + deep() + rest;
+      EXPECT_EQ(candidateExists(deepTwin), candidateExists(shortTwin)) << shortTwin;
+    }
   }
 }
 
