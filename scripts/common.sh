@@ -16,6 +16,8 @@ checker_packages=(clang libclang-rt-dev valgrind)
 # git: the commit and its date name and date the release (and the release tests clone).
 package_packages=(wixl msitools zip git)
 signing_packages=(osslsigncode openssl)
+# The release tests: strace follows the programs a signing starts, faketime signs on another day.
+release_test_packages=(strace faketime)
 
 winectl=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/wine/winectl
 
