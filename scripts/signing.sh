@@ -4,17 +4,18 @@
 # work files), `SOURCE_DATE_EPOCH` and calls take_signing_password before it starts any other
 # program.
 
-# The password of the .p12: from CMDSEEK_SIGNING_PASSWORD, from the file that
-# CMDSEEK_SIGNING_PASSWORD_FILE names, or asked for without echo when there is a terminal;
-# none when there is neither. It stays in this shell alone (never exported: the variable it
-# came in is removed), reaches openssl and osslsigncode through a pipe only, and no trace
-# (bash -x) prints it.
+# The password of the .p12: from CMDSEEK_SIGNING_PASSWORD (which the caller has moved into
+# password_from_environment and password_in_environment, and out of the environment, before
+# it started any program), from the file that CMDSEEK_SIGNING_PASSWORD_FILE names, or asked
+# for without echo when there is a terminal; none when there is neither. It stays in this
+# shell alone (never exported), reaches openssl and osslsigncode through a pipe only, and no
+# trace (bash -x) prints it.
 signing_password=""
 signing_password_given=no
-take_signing_password() {
+take_signing_password() { # KEY.p12
   { local tracing=$-; set +x; } 2>/dev/null
-  if [ -n "${CMDSEEK_SIGNING_PASSWORD+set}" ]; then
-    signing_password=$CMDSEEK_SIGNING_PASSWORD
+  if [ "${password_in_environment-}" = yes ]; then
+    signing_password=$password_from_environment
     signing_password_given=yes
   elif [ -n "${CMDSEEK_SIGNING_PASSWORD_FILE-}" ]; then
     if ! IFS= read -r signing_password <"$CMDSEEK_SIGNING_PASSWORD_FILE" && [ -z "$signing_password" ]; then
@@ -27,7 +28,7 @@ take_signing_password() {
     echo >&2
     [ -z "$signing_password" ] || signing_password_given=yes
   fi
-  unset CMDSEEK_SIGNING_PASSWORD
+  password_from_environment=""
   case $tracing in *x*) set -x ;; esac
 }
 
@@ -69,8 +70,16 @@ causes_in() { # LOG
 # the one whose serial number the signer names. Writes it to OUT.
 signer_of_signature() { # SIGNATURE OUT
   local serial certificate found="" folder=$build/release-signature-certificates
-  serial=$(openssl pkcs7 -in "$1" -print 2>/dev/null | sed -n '/issuer_and_serial:/,/serial:/s/^ *serial: *0x//p' |
-    head -n 1 | sed 's/^0*//' | tr a-f A-F)
+  # openssl prints the signer's serial number in hexadecimal ("0x..."), or in decimal when small.
+  serial=$(openssl pkcs7 -in "$1" -print 2>/dev/null | sed -n '/issuer_and_serial:/,/serial:/s/^ *serial: *//p' |
+    head -n 1)
+  case $serial in
+    0x*) serial=${serial#0x} ;;
+    *[!0-9]* | "") return 1 ;;
+    *) serial=$(printf '%X' "$serial") ;;
+  esac
+  while [ "${serial#0}" != "$serial" ]; do serial=${serial#0}; done
+  serial=${serial^^}
   [ -n "$serial" ] || return 1
   openssl pkcs7 -in "$1" -print_certs -out "$build/release-signature-bundle.pem" 2>/dev/null || return 1
   split_certificates "$build/release-signature-bundle.pem" "$folder"
