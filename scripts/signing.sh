@@ -182,6 +182,25 @@ sign_file() {
   fi
 }
 
+# Why osslsigncode would not attach or verify a signature, from its LOG: a digest that differs
+# (a PE's "message digest", an MSI's "DigitalSignature") or content of another kind of file
+# (an MSI's signature on a PE) mean other bytes; a signature value that does not verify, or
+# anything else, no valid signature.
+refuse_attached() { # SIGNATURE NAME LOG
+  local causes
+  causes=$(causes_in "$3")
+  if grep -Eqi '^Calculated (message digest|DigitalSignature)[^:]*:.*mismatch' "$3"; then
+    echo "cmdseek: $1 belongs to other bytes than the rebuilt $2 (see $3); no package written" >&2
+  elif ! grep -Eqi 'signature failure|padding check failed|bad signature' <<<"$causes" &&
+    grep -Eqi 'wrong tag|nested asn1 error' <<<"$causes"; then
+    echo "cmdseek: $1 belongs to other bytes than the rebuilt $2: it signs another kind of file (see $3);" \
+      "no package written" >&2
+  else
+    echo "cmdseek: $1 is no valid signature: ${causes:-osslsigncode names no cause} (see $3); no package written" >&2
+  fi
+  exit 1
+}
+
 # attach_signature FILE PUBLISHED SIGNATURES: attaches the published signature
 # PUBLISHED/FILE.pem to the rebuilt FILE, which it must have been made for, whatever its
 # certificate's dates (one that has expired since still attaches: whether to trust the signer
@@ -207,24 +226,12 @@ attach_signature() {
   done
   [ -z "${CMDSEEK_SIGNING_CA-}" ] || cat "$CMDSEEK_SIGNING_CA" >>"$trusted"
   # osslsigncode checks the digest as it attaches (and, before 2.14, the signer against the
-  # system's roots, which may fail here: the check that counts comes next).
+  # system's roots, which may fail here: the check that counts comes next). 2.14 writes
+  # nothing when the digest differs.
   rm -f "$attached"
   osslsigncode attach-signature -sigin "$signature" -in "$file" -out "$attached" >>"$log" 2>&1 || true
-  if grep -qi 'message digest.*mismatch' "$log"; then
-    echo "cmdseek: $signature belongs to other bytes than the rebuilt $name (see $log); no package written" >&2
-    exit 1
-  fi
-  [ -f "$attached" ] || {
-    echo "cmdseek: $signature could not be attached to $name: $(causes_in "$log") (see $log); no package written" >&2
-    exit 1
-  }
-  if ! osslsigncode verify -CAfile "$trusted" -time "$latest" -in "$attached" >>"$log" 2>&1; then
-    if grep -qi 'message digest.*mismatch' "$log"; then
-      echo "cmdseek: $signature belongs to other bytes than the rebuilt $name (see $log); no package written" >&2
-    else
-      echo "cmdseek: $signature is no valid signature: $(causes_in "$log") (see $log); no package written" >&2
-    fi
-    exit 1
+  if [ ! -f "$attached" ] || ! osslsigncode verify -CAfile "$trusted" -time "$latest" -in "$attached" >>"$log" 2>&1; then
+    refuse_attached "$signature" "$name" "$log"
   fi
   signer_of_signature "$signature" "$build/release-signer-$name.pem" || {
     echo "cmdseek: $signature does not carry the certificate it was made with; no package written" >&2
