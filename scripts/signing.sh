@@ -111,7 +111,9 @@ prepare_signer() {
   signer_certificate=$build/release-signer.pem
   if ! with_password openssl pkcs12 -in "$p12" -nokeys -out "$signer_chain" 2>"$build/release-p12.log" &&
     ! with_password openssl pkcs12 -legacy -in "$p12" -nokeys -out "$signer_chain" 2>>"$build/release-p12.log"; then
-    echo "cmdseek: cannot read $p12: $(causes_in "$build/release-p12.log") (a wrong password, or no PKCS#12 file)" >&2
+    local causes
+    causes=$(causes_in "$build/release-p12.log")
+    echo "cmdseek: cannot read $p12${causes:+: $causes} (a wrong password, or no PKCS#12 file)" >&2
     exit 1
   fi
   # The key's public half, through a pipe: the private key is never written anywhere.
