@@ -11,35 +11,29 @@
 # shell alone (never exported), reaches openssl and osslsigncode through a pipe only, and no
 # trace (bash -x) prints it.
 signing_password=""
-signing_password_given=no
 take_signing_password() { # KEY.p12
   { local tracing=$-; set +x; } 2>/dev/null
   if [ "${password_in_environment-}" = yes ]; then
     signing_password=$password_from_environment
-    signing_password_given=yes
   elif [ -n "${CMDSEEK_SIGNING_PASSWORD_FILE-}" ]; then
     if ! IFS= read -r signing_password <"$CMDSEEK_SIGNING_PASSWORD_FILE" && [ -z "$signing_password" ]; then
       echo "cmdseek: cannot read the password from $CMDSEEK_SIGNING_PASSWORD_FILE (CMDSEEK_SIGNING_PASSWORD_FILE)" >&2
       exit 1
     fi
-    signing_password_given=yes
-  elif [ -t 0 ] && [ -t 2 ]; then
-    IFS= read -r -s -p "Password of $1 (Enter for none): " signing_password
+  elif [ -t 0 ]; then
+    IFS= read -r -s -p "Password of $1 (Enter for none): " signing_password || true
     echo >&2
-    [ -z "$signing_password" ] || signing_password_given=yes
   fi
   password_from_environment=""
   case $tracing in *x*) set -x ;; esac
 }
 
 # with_password PROGRAM ARG...: runs openssl or osslsigncode with the password handed to it
-# through a pipe (openssl: -passin; osslsigncode: -readpass), untraced; without a password,
-# as it is.
+# through a pipe (openssl: -passin; osslsigncode: -readpass), untraced. Without a password
+# they get an empty one, so that neither asks on the terminal by itself.
 with_password() {
   { local tracing=$- status=0; set +x; } 2>/dev/null
-  if [ "$signing_password_given" = no ]; then
-    "$@" || status=$?
-  elif [ "$1" = openssl ]; then
+  if [ "$1" = openssl ]; then
     "$@" -passin file:<(printf '%s\n' "$signing_password") || status=$?
   else
     "$@" -readpass <(printf '%s' "$signing_password") || status=$?
