@@ -19,7 +19,8 @@ signing_packages=(osslsigncode openssl)
 # The release tests: strace follows the programs a signing starts, faketime signs on another day.
 release_test_packages=(strace faketime)
 
-winectl=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/wine/winectl
+unset CDPATH
+winectl=$(cd -P -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd)/tests/wine/winectl
 
 # The presets (and so every script) need this CMake.
 cmake_minimum=3.21
@@ -59,11 +60,24 @@ require_cmake() {
   fi
 }
 
+# What a script leaves behind is removed when it ends, however it ends (bash runs the EXIT trap
+# on an interrupt too): the paths in temporary_paths, after the commands in exit_actions.
+# Scripts add to these two rather than set an EXIT trap of their own.
+temporary_paths=()
+exit_actions=()
+run_exit_actions() {
+  local action
+  for action in "${exit_actions[@]}"; do eval "$action" || true; done
+  [ ${#temporary_paths[@]} -eq 0 ] || rm -rf -- "${temporary_paths[@]}"
+}
+trap run_exit_actions EXIT
+
 # quietly COMMAND...: runs a build step with its output kept aside, and shows that output when
 # the step fails (then the calling script stops with the step's status).
 quietly() {
   local log status=0
   log=$(mktemp) || exit 1
+  temporary_paths+=("$log")
   "$@" >"$log" 2>&1 || status=$?
   if [ "$status" -ne 0 ]; then
     cat "$log" >&2
@@ -84,7 +98,7 @@ wine_prefix_of() {
 
 # start_wine PREFIX: a new Wine prefix with one wineserver kept alive for the many short runs
 # that follow; WINEPREFIX names it from then on. stop_wine ends the one this script started,
-# and nothing when it started none: set `trap stop_wine EXIT` before start_wine.
+# and nothing when it started none: add it to exit_actions before start_wine.
 started_wine_prefix=""
 start_wine() {
   export WINEPREFIX
