@@ -29,14 +29,15 @@ take_signing_password() { # KEY.p12
 }
 
 # with_password PROGRAM ARG...: runs openssl or osslsigncode with the password handed to it
-# through a pipe (openssl: -passin; osslsigncode: -readpass), untraced. Without a password
-# they get an empty one, so that neither asks on the terminal by itself.
+# through a pipe (openssl: -passin; osslsigncode: -readpass), untraced. Both read a line (an
+# empty file is no password to osslsigncode). Without a password they get an empty one, so
+# that neither asks on the terminal by itself.
 with_password() {
   { local tracing=$- status=0; set +x; } 2>/dev/null
   if [ "$1" = openssl ]; then
     "$@" -passin file:<(printf '%s\n' "$signing_password") || status=$?
   else
-    "$@" -readpass <(printf '%s' "$signing_password") || status=$?
+    "$@" -readpass <(printf '%s\n' "$signing_password") || status=$?
   fi
   case $tracing in *x*) set -x ;; esac
   return "$status"
