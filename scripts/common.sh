@@ -14,10 +14,11 @@ windows_packages=("${cross_packages[@]}" "${wine_packages[@]}")
 # libclang-rt-dev: the sanitizer and fuzzer runtimes of the distribution's own clang.
 checker_packages=(clang libclang-rt-dev valgrind)
 # git: the commit and its date name and date the release (and the release tests clone).
-package_packages=(wixl msitools zip git)
+package_packages=(wixl msitools zip git python3)
 signing_packages=(osslsigncode openssl)
 # The release tests: strace follows the programs a signing starts, faketime signs on another day.
-release_test_packages=(strace faketime)
+# The manifest check reads YAML and JSON schemas with Debian's Python.
+release_test_packages=(strace faketime python3-yaml python3-jsonschema)
 
 unset CDPATH
 winectl=$(cd -P -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd)/tests/wine/winectl
