@@ -16,9 +16,9 @@ checker_packages=(clang libclang-rt-dev valgrind)
 # git: the commit and its date name and date the release (and the release tests clone).
 package_packages=(wixl msitools zip git python3)
 signing_packages=(osslsigncode openssl)
-# The release tests: strace follows the programs a signing starts, faketime signs on another day.
-# The manifest check reads YAML and JSON schemas with Debian's Python.
-release_test_packages=(strace faketime python3-yaml python3-jsonschema)
+# The release tests: strace follows the programs a signing starts; the manifest check reads
+# YAML and JSON schemas with Debian's Python.
+release_test_packages=(strace python3-yaml python3-jsonschema)
 
 unset CDPATH
 winectl=$(cd -P -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd)/tests/wine/winectl
