@@ -1,18 +1,22 @@
 // Answers what the Win32 file search would for a candidate, with POSIX calls: "\" and "/"
-// both separate components, "*" and "?" are patterns in the last component only, and any
-// failure to ask is a miss. A folder is told unsearchable only where the one call made says
-// so: a missing file and a missing folder look alike to lstat.
+// both separate components, the path is read by Windows' rules for its text first
+// (windows_path_rules.h), "*", "?", "<", ">" and '"' are patterns in the last component only,
+// matched as the file systems match them, and any failure to ask is a miss. A folder is told
+// unsearchable only where the one call made says so: a missing file and a missing folder look
+// alike to lstat.
 #include <dirent.h>
 #include <errno.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
 
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "candidate_probe.h"
+#include "windows_path_rules.h"
 
 namespace cmdseek {
 namespace {
@@ -21,25 +25,12 @@ struct DirectoryCloser {
   void operator()(DIR* directory) const { closedir(directory); }
 };
 
-// fnmatch gives "[" a meaning the Win32 search does not; "\" never reaches here, so it is
-// free to escape it.
-std::string literalBrackets(std::string_view pattern) {
-  std::string escaped;
-  escaped.reserve(pattern.size());
-  for (const char c : pattern) {
-    if (c == '[') escaped += '\\';
-    escaped += c;
-  }
-  return escaped;
-}
-
 ProbeResult anyEntryMatches(const std::string& directory, std::string_view pattern) {
   const std::unique_ptr<DIR, DirectoryCloser> entries(opendir(directory.c_str()));
   if (!entries)
     return errno == ENOENT || errno == ENOTDIR ? ProbeResult::folderUnsearchable : ProbeResult::notFound;
-  const std::string escaped = literalBrackets(pattern);
   while (const dirent* entry = readdir(entries.get())) {
-    if (fnmatch(escaped.c_str(), entry->d_name, 0) == 0) return ProbeResult::found;
+    if (windowsPatternMatches(pattern, entry->d_name)) return ProbeResult::found;
   }
   return ProbeResult::notFound;
 }
@@ -53,6 +44,9 @@ constexpr std::array<ByteKind, 256> byteKinds() {
   kinds[static_cast<unsigned char>('/')] = separator;
   kinds[static_cast<unsigned char>('*')] = wildcard;
   kinds[static_cast<unsigned char>('?')] = wildcard;
+  kinds[static_cast<unsigned char>('<')] = wildcard;
+  kinds[static_cast<unsigned char>('>')] = wildcard;
+  kinds[static_cast<unsigned char>('"')] = wildcard;
   kinds[0] = terminator;
   return kinds;
 }
@@ -64,6 +58,18 @@ ProbeResult entryExists(const char* path) {
   if (lstat(path, &status) == 0) return ProbeResult::found;
   // Some folder on the way is a file.
   return errno == ENOTDIR ? ProbeResult::folderUnsearchable : ProbeResult::notFound;
+}
+
+// The probe of a "/"-separated path whose last separator and first pattern character are known.
+ProbeResult probePath(const char* path, std::size_t size, std::size_t lastSlash, std::size_t firstWildcard) {
+  constexpr std::size_t none = std::string::npos;
+  const std::size_t lastStart = lastSlash == none ? 0 : lastSlash + 1;
+  // The Win32 search takes no trailing separator and no pattern outside the last component.
+  if (lastStart == size) return ProbeResult::notFound;
+  if (firstWildcard == none) return entryExists(path);
+  if (firstWildcard < lastStart) return ProbeResult::notFound;
+  const std::string directory = lastSlash == none ? "." : lastSlash == 0 ? "/" : std::string(path, lastSlash);
+  return anyEntryMatches(directory, std::string_view(path + lastStart, size - lastStart));
 }
 
 }  // namespace
@@ -104,13 +110,19 @@ ProbeResult candidateExists(const std::string& candidate) {
   }
   path[size] = '\0';
 
-  const std::size_t lastStart = lastSlash == none ? 0 : lastSlash + 1;
-  // The Win32 search takes no trailing separator and no pattern outside the last component.
-  if (lastStart == size) return ProbeResult::notFound;
-  if (firstWildcard == none) return entryExists(path);
-  if (firstWildcard < lastStart) return ProbeResult::notFound;
-  const std::string directory = lastSlash == none ? "." : lastSlash == 0 ? "/" : std::string(path, lastSlash);
-  return anyEntryMatches(directory, std::string_view(path + lastStart, size - lastStart));
+  // The common path reads as it is written; one with "..", or a name that ends in a dot or (the
+  // last) a space, is first read as Windows reads it.
+  if (!needsWindowsReading(std::string_view(path, size)))
+    return probePath(path, size, lastSlash, firstWildcard);
+  const std::optional<std::string> read = windowsReadingOf(std::string_view(path, size));
+  if (!read) return ProbeResult::notFound;
+  const std::string& readPath = read->empty() ? std::string(".") : *read;
+  const std::size_t readSlash = readPath.rfind('/');
+  std::size_t readWildcard = none;
+  for (std::size_t i = 0; i < readPath.size() && readWildcard == none; ++i) {
+    if (kindOf[static_cast<unsigned char>(readPath[i])] == wildcard) readWildcard = i;
+  }
+  return probePath(readPath.c_str(), readPath.size(), readSlash, readWildcard);
 }
 
 }  // namespace cmdseek

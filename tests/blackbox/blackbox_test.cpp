@@ -57,6 +57,8 @@ class CaseTest : public testing::Test {
       : program_(std::move(program)), wrapper_(std::move(wrapper)), case_(std::move(c)) {}
 
   void TestBody() override {
+    if (!case_.notUnderWine.empty() && underWine())
+      GTEST_SKIP() << "for Windows itself: " << case_.notUnderWine;
     const std::string root = uniqueRoot(case_.name);
     const std::string work = root + "/work";
     const std::string capture = root + "/capture";

@@ -181,6 +181,9 @@ std::vector<Case> loadCaseTable(const std::string& path, Platform platform) {
       char* end = nullptr;
       current.expectedStatus = std::strtoll(value.c_str(), &end, 10);
       if (value.empty() || *end != '\0') fail(where, "status takes a number");
+    } else if (keyword == "not-under-wine") {
+      if (value.empty()) fail(where, "not-under-wine takes the reason");
+      current.notUnderWine = value;
     } else if (keyword == "err-of") {
       const auto earlier =
           std::find_if(cases.begin(), cases.end() - 1, [&](const Case& c) { return c.name == value; });

@@ -38,6 +38,9 @@ struct Case {
   std::string expectedSignal;    // POSIX: the signal that ends the program ("PIPE"), instead of a status
   Stdout out = Stdout::File;
   unsigned consoleCodePage = 0;  // Windows: run in a console with this output code page; 0: no console
+  // Why Wine answers otherwise than Windows documents: the case is for a Windows machine and
+  // is skipped, saying so, under Wine.
+  std::string notUnderWine;
 };
 
 // What {work} expands to in the table: the case's working folder, put in by the runner once the

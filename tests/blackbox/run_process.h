@@ -10,6 +10,8 @@
 namespace blackbox {
 
 Platform hostPlatform();
+// Whether the runner runs under Wine, which says so by an export of its own.
+bool underWine();
 
 // The program's own arguments after GoogleTest took its flags, in UTF-8 (argv[0] first).
 std::vector<std::string> programArguments(int argc, char** argv);

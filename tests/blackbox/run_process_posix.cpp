@@ -17,6 +17,7 @@ constexpr auto kTimeLimit = std::chrono::seconds(60);
 }  // namespace
 
 Platform hostPlatform() { return Platform::Posix; }
+bool underWine() { return false; }
 
 std::vector<std::string> programArguments(int argc, char** argv) { return {argv, argv + argc}; }
 

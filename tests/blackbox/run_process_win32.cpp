@@ -56,6 +56,7 @@ Handle openInheritable(const std::string& path, DWORD access, DWORD disposition)
 }  // namespace
 
 Platform hostPlatform() { return Platform::Windows; }
+bool underWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
 std::vector<std::string> programArguments(int, char**) {
   std::vector<std::string> arguments;

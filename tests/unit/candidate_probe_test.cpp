@@ -116,13 +116,13 @@ TEST_F(ProbeTest, EachKindOfCandidate) {
       {"a file used as a folder", root() + "\\tool.exe\\x.exe", unsearchable, unsearchable, notFound},
       {"a trailing separator", root() + "\\dir\\", notFound, notFound},
       {"a last component \"..\" out of a folder that exists", root() + "\\dir\\..", found, found},
-      // Windows resolves ".." by the text; POSIX asks the disk for "gone".
-      {"a last component \"..\" out of a missing folder", root() + "\\gone\\..", notFound, found},
+      // ".." is resolved by the text, though "gone" does not exist.
+      {"a last component \"..\" out of a missing folder", root() + "\\gone\\..", found, found},
       {"a file in a deep folder", deep() + "\\tool.exe", found, found},
       {"a pattern in a deep folder", deep() + "\\to?l.*", found, found},
       {"a missing file in a deep folder", deep() + "\\x.exe", notFound, notFound},
       {"a missing folder in a deep folder", deep() + "\\gone\\tool.exe", notFound, unsearchable},
-      {"a deep folder written with \"..\"", deep() + "\\gone\\..\\tool.exe", notFound, found},
+      {"a deep folder written with \"..\"", deep() + "\\gone\\..\\tool.exe", found, found},
       // "\\?\" hands the path to the file system as it is, short or deep; POSIX has no such form.
       {"\\\\?\\ and a file", "\\\\?\\" + root() + "\\tool.exe", notFound, found},
       {"\\\\?\\ and a deep file", "\\\\?\\" + deep() + "\\tool.exe", notFound, found},
@@ -136,7 +136,7 @@ TEST_F(ProbeTest, EachKindOfCandidate) {
       {"\\??\\ and a deep file", "\\??\\" + deep() + "\\tool.exe", notFound, found},
       // "\\.\" is resolved as any path is (POSIX reads "//./" as the root).
       {"\\\\.\\ and a file", "\\\\.\\" + root() + "\\dir\\..\\tool.exe", found, found},
-      {"\\\\.\\ and a deep file", "\\\\.\\" + deep() + "\\x\\..\\tool.exe", notFound, found},
+      {"\\\\.\\ and a deep file", "\\\\.\\" + deep() + "\\x\\..\\tool.exe", found, found},
   };
   const bool wine = underWine();
   for (const ProbeCase& c : cases) {
