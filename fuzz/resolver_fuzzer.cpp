@@ -32,7 +32,8 @@ struct Outcome {
 };
 
 // A path as Windows reads it by its text: "\" and "/" alike, runs of them as one, "." and
-// ".." resolved, trailing dots and spaces dropped from the last component; the components.
+// ".." resolved, one trailing dot dropped from a folder's name, trailing dots and spaces from
+// the last component; the components.
 Strings normalised(const std::string& path) {
   Strings components;
   std::size_t start = 0;
@@ -45,7 +46,11 @@ Strings normalised(const std::string& path) {
       if (!components.empty()) components.pop_back();
       continue;
     }
-    if (last) component.erase(component.find_last_not_of(". ") + 1);
+    if (last) {
+      component.erase(component.find_last_not_of(". ") + 1);
+    } else if (component.size() >= 2 && component.back() == '.' && component[component.size() - 2] != '.') {
+      component.pop_back();  // one trailing dot off a folder's name
+    }
     if (!component.empty() && component != ".") components.push_back(component);
   }
   return components;
@@ -146,12 +151,12 @@ std::optional<std::string> firstFound(const Strings& candidates, const FileSyste
   return std::nullopt;
 }
 
-// Mostly pieces of paths made of separators, dots, spaces, device names and a few names, so
-// that candidates leave and re-enter folders; sometimes any bytes.
+// Mostly pieces of paths made of separators, dots, spaces, the search's patterns, device names
+// and a few names, so that candidates leave and re-enter folders; sometimes any bytes.
 std::string consumePiece(FuzzedDataProvider& input, std::size_t maxBytes) {
   if (input.ConsumeBool()) return input.ConsumeRandomLengthString(maxBytes);
-  static const char* const tokens[] = {"\\",  "/", ".",    "..",  " ",    "A",
-                                       "sub", "t", ".exe", "nul", "\\..", "."};
+  static const char* const tokens[] = {"\\",   "/",  ".",    "..", " ", "A", "sub", "t", ".exe", "nul",
+                                       "\\..", "A.", "..\\", ". ", "*", "?", "<",   ">", "\""};
   std::string piece;
   for (auto count = input.ConsumeIntegralInRange(0, 4); count > 0; --count)
     piece += tokens[input.ConsumeIntegralInRange<std::size_t>(0, std::size(tokens) - 1)];
