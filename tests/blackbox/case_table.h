@@ -38,8 +38,8 @@ struct Case {
   std::string expectedSignal;    // POSIX: the signal that ends the program ("PIPE"), instead of a status
   Stdout out = Stdout::File;
   unsigned consoleCodePage = 0;  // Windows: run in a console with this output code page; 0: no console
-  // Why Wine answers otherwise than Windows documents: the case is for a Windows machine and
-  // is skipped, saying so, under Wine.
+  // Why Wine cannot judge the case (it answers otherwise than Windows documents, or cannot
+  // make the fixture): the case is for a Windows machine and is skipped, saying so, under Wine.
   std::string notUnderWine;
 };
 

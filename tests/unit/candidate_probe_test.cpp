@@ -17,9 +17,23 @@
 constexpr bool onWindows = true;
 // Wine's own export; where it answers otherwise than Windows, the table says so.
 bool underWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+std::string currentFolder() {
+  char buffer[MAX_PATH + 1];
+  const DWORD length = GetCurrentDirectoryA(MAX_PATH + 1, buffer);
+  return length == 0 || length > MAX_PATH ? std::string() : std::string(buffer, length);
+}
+bool changeFolder(const std::string& folder) { return SetCurrentDirectoryA(folder.c_str()) != 0; }
 #else
+#include <unistd.h>
+
+#include <climits>
 constexpr bool onWindows = false;
 bool underWine() { return false; }
+std::string currentFolder() {
+  char buffer[PATH_MAX];
+  return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+}
+bool changeFolder(const std::string& folder) { return chdir(folder.c_str()) == 0; }
 #endif
 
 namespace cmdseek {
@@ -174,6 +188,24 @@ TEST_F(ProbeTest, ADeepCandidateAnswersAsItsShortTwin) {
       EXPECT_EQ(candidateExists(deepTwin), candidateExists(shortTwin)) << shortTwin;
     }
   }
+}
+
+// A relative candidate that is short, but whose full path from the current folder is past
+// MAX_PATH: found, and a pattern at that length too.
+TEST_F(ProbeTest, ARelativeCandidateDeepOnlyFromTheCurrentFolder) {
+  const std::string here = std::string(180, 'h');
+  const std::string relative = std::string(40, 'a') + "/" + std::string(40, 'b') + "/" + std::string(40, 'c');
+  blackbox::createFile(*root_ + "/" + here + "/" + relative + "/tool.exe");
+  const std::string before = currentFolder();
+  ASSERT_FALSE(before.empty());
+  ASSERT_TRUE(changeFolder(root() + (onWindows ? "\\" : "/") + here));
+  std::string candidate = relative + "/tool.exe";
+  for (char& c : candidate) c = c == '/' ? '\\' : c;
+  EXPECT_GT(root().size() + here.size() + candidate.size(), 260u);
+  EXPECT_EQ(candidateExists(candidate), found) << candidate;
+  EXPECT_EQ(candidateExists(candidate.substr(0, candidate.size() - 8) + "to?l.*"), found);
+  EXPECT_EQ(candidateExists(candidate.substr(0, candidate.size() - 8) + "x.exe"), notFound);
+  EXPECT_TRUE(changeFolder(before));
 }
 
 // Each side of the length the platform's narrow calls take: MAX_PATH less the NUL on Windows,
