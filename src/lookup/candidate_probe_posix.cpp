@@ -88,6 +88,10 @@ ProbeResult candidateExists(const std::string& candidate) {
   constexpr std::size_t none = std::string::npos;
   std::size_t lastSlash = none;
   std::size_t firstWildcard = none;
+  // Whether Windows reads the path otherwise than it is written: a "..", or a folder's name
+  // that ends in one dot (the last name is looked at after the pass).
+  bool readOtherwise = false;
+  std::size_t nameStart = 0;
   // Locals, so that the stores into `path` do not make the compiler reload them every byte.
   const char* const text = candidate.data();
   const std::size_t size = candidate.size();
@@ -97,10 +101,14 @@ ProbeResult candidateExists(const std::string& candidate) {
     switch (kindOf[static_cast<unsigned char>(c)]) {
       case plain:
         break;
-      case separator:
+      case separator: {
         path[i] = '/';
         lastSlash = i;
+        const std::size_t length = i - nameStart;
+        if (length >= 2 && text[i - 1] == '.' && (text[i - 2] != '.' || length == 2)) readOtherwise = true;
+        nameStart = i + 1;
         break;
+      }
       case wildcard:
         if (firstWildcard == none) firstWildcard = i;
         break;
@@ -112,8 +120,8 @@ ProbeResult candidateExists(const std::string& candidate) {
 
   // The common path reads as it is written; one with "..", or a name that ends in a dot or (the
   // last) a space, is first read as Windows reads it.
-  if (!needsWindowsReading(std::string_view(path, size)))
-    return probePath(path, size, lastSlash, firstWildcard);
+  if (size > nameStart && (text[size - 1] == '.' || text[size - 1] == ' ')) readOtherwise = true;
+  if (!readOtherwise) return probePath(path, size, lastSlash, firstWildcard);
   const std::optional<std::string> read = windowsReadingOf(std::string_view(path, size));
   if (!read) return ProbeResult::notFound;
   const std::string& readPath = read->empty() ? std::string(".") : *read;

@@ -144,25 +144,6 @@ bool windowsPatternMatches(std::string_view pattern, std::string_view name) {
   return Matcher(std::move(patternUnits), std::move(nameUnits)).matches();
 }
 
-bool needsWindowsReading(std::string_view path) {
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find('/', start);
-    const bool last = end == std::string_view::npos;
-    if (last) end = path.size();
-    const std::string_view name = path.substr(start, end - start);
-    if (name == "..") return true;
-    if (!name.empty() && name != ".") {
-      const char final = name.back();
-      if (last && (final == '.' || final == ' ')) return true;
-      if (!last && final == '.' && name[name.size() - 2] != '.') return true;
-    }
-    if (last && name == "." && !path.empty() && path != ".") return true;
-    start = end + 1;
-  }
-  return false;
-}
-
 std::optional<std::string> windowsReadingOf(std::string_view path) {
   const bool absolute = !path.empty() && path.front() == '/';
   std::vector<std::string_view> names;

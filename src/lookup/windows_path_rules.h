@@ -15,10 +15,6 @@ namespace cmdseek {
 // the current folder.
 std::optional<std::string> windowsReadingOf(std::string_view path);
 
-// Whether a path needs windowsReadingOf at all: one that holds no ".." and no name that ends in
-// a dot (or, the last, in a space) reads as it is written.
-bool needsWindowsReading(std::string_view path);
-
 // Whether the file search's `pattern` matches `name`, both UTF-8, as the file systems match
 // names: "*" any run, "?" one UTF-16 unit, "<" (DOS_STAR) any run up to the name's last dot,
 // ">" (DOS_QM) one unit, or none at a dot or the end, '"' (DOS_DOT) a dot, or none at the end;

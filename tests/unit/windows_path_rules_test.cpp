@@ -37,11 +37,12 @@ TEST(WindowsPathRules, APathIsReadByItsText) {
   for (const auto& [path, read] : cases) EXPECT_EQ(windowsReadingOf(path), read) << path;
 }
 
-TEST(WindowsPathRules, OnlyPathsThatChangeAreRead) {
-  for (const char* path : {"./tool.exe", "A/tool.exe", "/tmp/A/b.c/tool", "A../x", "A/./x", ".", "t*.e?e"})
-    EXPECT_FALSE(needsWindowsReading(path)) << path;
-  for (const char* path : {"A/tool.", "A./x", "a/../b", "A/.", "tool ", "..", "A/b/.."})
-    EXPECT_TRUE(needsWindowsReading(path)) << path;
+// A path that Windows reads as it is written comes back as it is.
+TEST(WindowsPathRules, APathWithNothingToReadStaysAsWritten) {
+  for (const char* path : {"./tool.exe", "A/tool.exe", "/tmp/A/b.c/tool", "A../x", "t*.e?e", "A /x"})
+    EXPECT_EQ(windowsReadingOf(path),
+              path[0] == '.' && path[1] == '/' ? std::string(path + 2) : std::string(path))
+        << path;
 }
 
 TEST(WindowsPathRules, PatternsMatchAsTheFileSystemsMatchNames) {
