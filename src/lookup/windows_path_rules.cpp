@@ -145,6 +145,7 @@ bool windowsPatternMatches(std::string_view pattern, std::string_view name) {
 }
 
 std::optional<std::string> windowsReadingOf(std::string_view path) {
+  // First "." and "..", then the dots and spaces: the last name is the last one left.
   const bool absolute = !path.empty() && path.front() == '/';
   std::vector<std::string_view> names;
   std::size_t start = 0;
@@ -152,8 +153,10 @@ std::optional<std::string> windowsReadingOf(std::string_view path) {
     std::size_t end = path.find('/', start);
     const bool last = end == std::string_view::npos;
     if (last) end = path.size();
-    std::string_view name = path.substr(start, end - start);
+    const std::string_view name = path.substr(start, end - start);
     start = end + 1;
+    if (name.empty() && last) return std::nullopt;  // a trailing separator: "A/" names no entry
+    if (name.empty() || name == ".") continue;
     if (name == "..") {
       // Out of the folder before it; above the start of a relative path, the disk's parent.
       if (!names.empty() && names.back() != "..") {
@@ -163,15 +166,18 @@ std::optional<std::string> windowsReadingOf(std::string_view path) {
       }
       continue;
     }
-    if (name == "." || (name.empty() && !last)) continue;
-    if (last) {
+    names.push_back(name);
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::string_view& name = names[i];
+    if (name == "..") continue;
+    if (i + 1 == names.size()) {
       const std::size_t kept = name.find_last_not_of(". ");
       if (kept == std::string_view::npos) return std::nullopt;  // nothing left: "A/", no entry
       name = name.substr(0, kept + 1);
     } else if (name.size() >= 2 && name.back() == '.' && name[name.size() - 2] != '.') {
       name.remove_suffix(1);
     }
-    names.push_back(name);
   }
   std::string read = absolute ? "/" : "";
   for (std::size_t i = 0; i < names.size(); ++i) {

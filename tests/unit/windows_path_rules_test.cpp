@@ -31,6 +31,10 @@ TEST(WindowsPathRules, APathIsReadByItsText) {
       {"tool.exe ", "tool.exe"},  // the last name loses its trailing dots and spaces
       {"tool. . ", "tool"},
       {"A//B", "A/B"},
+      {"c../.", "c"},  // the last name left loses its trailing dots
+      {"A /.", "A"},   // and its trailing spaces
+      {"A./B/..", "A"},
+      {".../x/..", std::nullopt},
       {"A/...", std::nullopt},  // "A\": no entry
       {"A/", std::nullopt},
   };

@@ -1,10 +1,14 @@
-// The search's pattern matching over arbitrary patterns and names, against a plain recursive
-// reading of the same rules that tries every way (slow, so the inputs are short).
+// Windows' rules as the POSIX probe follows them: the search's pattern matching over short
+// patterns and names against a plain recursive reading of the same rules that tries every way,
+// and the reading of a path's text over arbitrary paths against what such a reading must be.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,8 +63,45 @@ bool reference(const Units& p, std::size_t pi, const Units& n, std::size_t ni) {
 
 }  // namespace
 
+// A path once read by Windows' rules is read as it is: no "." or empty name, ".." only at the
+// start of a relative path, a last name that ends in neither a dot nor a space, a folder's name
+// that does not end in one dot; and reading it again changes nothing.
+void checkReading(const std::string& path) {
+  const std::optional<std::string> read = cmdseek::windowsReadingOf(path);
+  if (!read || read->empty() || *read == "/") return;
+  std::vector<std::string> names;
+  for (std::size_t start = (*read)[0] == '/' ? 1 : 0; start <= read->size();) {
+    const std::size_t end = std::min(read->find('/', start), read->size());
+    names.push_back(read->substr(start, end - start));
+    start = end + 1;
+  }
+  bool pastParents = (*read)[0] == '/';
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
+    if (name.empty() || name == ".") std::abort();
+    if (name == "..") {
+      if (pastParents) std::abort();
+      continue;
+    }
+    pastParents = true;
+    const bool last = i + 1 == names.size();
+    if (last && (name.back() == '.' || name.back() == ' ')) std::abort();
+    if (!last && name.size() >= 2 && name.back() == '.' && name[name.size() - 2] != '.') std::abort();
+  }
+  if (cmdseek::windowsReadingOf(*read) != read) std::abort();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
+  if (input.ConsumeBool()) {
+    static const char* const parts[] = {"/", ".", "..", " ", "A", "b.", "c..", "*", "..."};
+    std::string path;
+    for (auto count = input.ConsumeIntegralInRange(0, 12); count > 0; --count)
+      path += input.ConsumeBool() ? parts[input.ConsumeIntegralInRange<std::size_t>(0, std::size(parts) - 1)]
+                                  : input.ConsumeBytesAsString(1);
+    checkReading(path);
+    return 0;
+  }
   static const char* const pieces[] = {"a", "b", ".",  "*",        "?",
                                        "<", ">", "\"", "\xc3\xa9", "\xf0\x9f\x98\x80"};
   std::string pattern;
