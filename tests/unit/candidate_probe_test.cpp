@@ -112,7 +112,8 @@ struct ProbeCase {
   std::string candidate;
   ProbeResult posix;
   ProbeResult windows;  // as Windows documents it
-  // What Wine answers where that differs, for the Windows runner to confirm the column before.
+  // What Wine 8 answers where that differs (Wine 10 answers some as Windows does): under Wine
+  // either is taken; the Windows column is for a Windows machine to confirm.
   std::optional<ProbeResult> wine = std::nullopt;
 };
 
@@ -154,8 +155,9 @@ TEST_F(ProbeTest, EachKindOfCandidate) {
   };
   const bool wine = underWine();
   for (const ProbeCase& c : cases) {
-    const ProbeResult expected = !onWindows ? c.posix : wine && c.wine ? *c.wine : c.windows;
-    EXPECT_EQ(candidateExists(c.candidate), expected) << c.title << ": " << c.candidate;
+    const ProbeResult answer = candidateExists(c.candidate);
+    if (onWindows && wine && c.wine && answer == *c.wine) continue;
+    EXPECT_EQ(answer, onWindows ? c.windows : c.posix) << c.title << ": " << c.candidate;
   }
 }
 
