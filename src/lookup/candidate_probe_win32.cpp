@@ -101,15 +101,19 @@ bool isDevicePath(const std::wstring& path) {
 //   component): as it is, for the system to do with it what it does with a short one;
 // - any other ordinary path: its full path (resolved as Windows resolves a short one: "/" to
 //   "\", "." and "..", trailing dots and spaces; "*" and "?" kept), verbatim.
-ProbeResult searchDeep(const std::wstring& wide, FileSearch& search) {
-  if (wide.empty()) return ProbeResult::notFound;
-  if (isVerbatim(wide)) return finalOutcome(search.findWide(wide));
-  const std::wstring full = search.fullPath(wide);
+// `full` is the candidate's full path (empty when it cannot be made), asked for once.
+ProbeResult searchDeepFrom(const std::wstring& wide, const std::wstring& full, FileSearch& search) {
   if (full.empty()) return ProbeResult::notFound;
   if (isDevicePath(wide)) return finalOutcome(search.findWide(L"\\\\?\\" + full.substr(4)));
   if (isDevicePath(full)) return finalOutcome(search.findWide(wide));
   if (startsWith(full, L"\\\\")) return finalOutcome(search.findWide(L"\\\\?\\UNC\\" + full.substr(2)));
   return finalOutcome(search.findWide(L"\\\\?\\" + full));
+}
+
+ProbeResult searchDeep(const std::wstring& wide, FileSearch& search) {
+  if (wide.empty()) return ProbeResult::notFound;
+  if (isVerbatim(wide)) return finalOutcome(search.findWide(wide));
+  return searchDeepFrom(wide, search.fullPath(wide), search);
 }
 
 // A drive without a medium or a network drive that is gone must be a miss, not a "There is
@@ -185,9 +189,9 @@ ProbeResult probeWith(const std::string& candidate, FileSearch& search) {
   }
   // A missing folder, unless the candidate is relative and only its full path is too long.
   const std::wstring wide = widened(candidate);
-  if (!wide.empty() && !isVerbatim(wide) && search.fullPath(wide).size() >= MAX_PATH)
-    return searchDeep(wide, search);
-  return ProbeResult::folderUnsearchable;
+  if (wide.empty() || isVerbatim(wide)) return ProbeResult::folderUnsearchable;
+  const std::wstring full = search.fullPath(wide);
+  return full.size() >= MAX_PATH ? searchDeepFrom(wide, full, search) : ProbeResult::folderUnsearchable;
 }
 
 ProbeResult candidateExists(const std::string& candidate) {

@@ -146,6 +146,7 @@ TEST(ProbeDecisions, ADeepCandidateIsSearchedAsItsShortTwin) {
       search.full = c.full;
       const std::string result = describe(probeWith(c.candidate, search));
       EXPECT_EQ(!search.fullAsked.empty(), c.fullAsked) << c.title;
+      EXPECT_LE(search.fullAsked.size(), 1u) << c.title << ": the full path is made once";
       EXPECT_EQ(search.wideAsked,
                 c.wideAsked.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.wideAsked})
           << c.title;
