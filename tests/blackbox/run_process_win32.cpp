@@ -8,6 +8,7 @@
 
 #include "process_support.h"
 #include "run_process.h"
+#include "under_wine.h"
 #include "wide_text.h"
 
 namespace blackbox {
@@ -56,7 +57,7 @@ Handle openInheritable(const std::string& path, DWORD access, DWORD disposition)
 }  // namespace
 
 Platform hostPlatform() { return Platform::Windows; }
-bool underWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+bool underWine() { return support::underWine(); }
 
 std::vector<std::string> programArguments(int, char**) {
   std::vector<std::string> arguments;

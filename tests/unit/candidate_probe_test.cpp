@@ -14,9 +14,10 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "under_wine.h"
 constexpr bool onWindows = true;
-// Wine's own export; where it answers otherwise than Windows, the table says so.
-bool underWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+using support::underWine;
 std::string currentFolder() {
   char buffer[MAX_PATH + 1];
   const DWORD length = GetCurrentDirectoryA(MAX_PATH + 1, buffer);
