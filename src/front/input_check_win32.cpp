@@ -31,8 +31,13 @@ class WideEnvironment {
 
 }  // namespace
 
-std::wstring_view argumentsOf(std::wstring_view commandLine) {
-  // The program name ends at the first space or tab outside quotation marks.
+std::wstring_view argumentsOf(std::wstring_view commandLine, ProgramNameEnd rule) {
+  if (rule == ProgramNameEnd::atClosingQuote) {
+    const bool quoted = !commandLine.empty() && commandLine.front() == L'"';
+    const std::size_t end = quoted ? commandLine.find(L'"', 1) : commandLine.find_first_of(L" \t");
+    if (end == std::wstring_view::npos) return {};
+    return commandLine.substr(quoted ? end + 1 : end);
+  }
   bool quoted = false;
   std::size_t i = 0;
   for (; i < commandLine.size(); ++i) {
@@ -50,7 +55,8 @@ bool convertsExactly(std::wstring_view text, UINT codePage) {
 std::optional<std::string_view> firstAlteredInput(std::wstring_view commandLine, const wchar_t* environment,
                                                   UINT codePage) {
   // Every character of the command name stands in the command line after the program name.
-  if (!convertsExactly(argumentsOf(commandLine), codePage)) return "the command name";
+  if (!convertsExactly(argumentsOf(commandLine, linkedRuntimeProgramNameEnd), codePage))
+    return "the command name";
   if (environment == nullptr) return std::nullopt;
 
   // The narrow environment, entry by entry as the runtime makes it, beside the wide originals:

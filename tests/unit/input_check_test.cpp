@@ -11,11 +11,25 @@ namespace {
 
 constexpr UINT kWesternEurope = 1252;
 
-TEST(ArgumentsOfTest, SkipsTheProgramNameAsTheRuntimeDoes) {
-  EXPECT_EQ(argumentsOf(L"cmdseek.exe tool"), L" tool");
-  EXPECT_EQ(argumentsOf(L"\"C:\\My Tools\\cmdseek.exe\" tool"), L" tool");
-  EXPECT_EQ(argumentsOf(L"a\"b c\"d\te"), L"\te");
-  EXPECT_EQ(argumentsOf(L"\"unclosed quote tool"), L"");
+// The two runtimes part only where a quotation mark is followed by more of the first word.
+TEST(ArgumentsOfTest, SkipsTheProgramNameAsEachRuntimeDoes) {
+  constexpr auto msvcrt = ProgramNameEnd::atClosingQuote;
+  constexpr auto ucrt = ProgramNameEnd::atBlankOutsideQuotes;
+  struct Split {
+    std::wstring_view commandLine, afterMsvcrt, afterUcrt;
+  };
+  for (const Split& c : {
+           Split{L"cmdseek.exe tool", L" tool", L" tool"},
+           Split{L"\"C:\\My Tools\\cmdseek.exe\" tool", L" tool", L" tool"},
+           Split{L"\"C:\\x\\cmdseek.exe\"tool", L"tool", L""},
+           Split{L"\"C:\\x\\cmdseek.exe\"tool x", L"tool x", L" x"},
+           Split{L"a\"b c\"d\te", L" c\"d\te", L"\te"},
+           Split{L"\"unclosed quote tool", L"", L""},
+           Split{L"cmdseek.exe", L"", L""},
+       }) {
+    EXPECT_EQ(argumentsOf(c.commandLine, msvcrt), c.afterMsvcrt) << "msvcrt.dll";
+    EXPECT_EQ(argumentsOf(c.commandLine, ucrt), c.afterUcrt) << "UCRT";
+  }
 }
 
 struct AlteredCase {
