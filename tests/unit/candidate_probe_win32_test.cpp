@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <iostream>
 #include <string>
 #include <vector>
+
+#include "fixture_files.h"
+#include "resolver.h"
+#include "under_wine.h"
+#include "wide_text.h"
 
 namespace cmdseek {
 namespace {
@@ -171,6 +178,70 @@ TEST(ProbeOnThisSystem, AMissingDriveCannotBeSearched) {
   const std::string drive(1, letter);
   EXPECT_EQ(describe(candidateExists(drive + ":\\tool.exe")), "folderUnsearchable");
   EXPECT_EQ(describe(candidateExists(drive + ":\\A\\t*.exe")), "folderUnsearchable");
+}
+
+// A folder that cannot answer costs one question to the file search per lookup, however many
+// extensions there are, and the next folder's file is the answer. The questions are counted
+// on the real search; the time is shown, not judged.
+void expectAskedOnce(const std::string& unanswering, const std::string& next) {
+  const SearchList twelve{".COM", ".BAT", ".CMD", ".VBS", ".VBE", ".JS",
+                          ".JSE", ".WSF", ".WSH", ".MSC", ".PS1", ".EXE"};
+  const SearchList one{".EXE"};
+  for (const SearchList& extensions : {one, twelve}) {
+    int asked = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const std::string answer =
+        resolveWith(SearchList{unanswering, next}, extensions, "tool", [&](const std::string& candidate) {
+          if (candidate.rfind(unanswering + "\\", 0) == 0) ++asked;
+          return candidateExists(candidate);
+        });
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    std::cout << unanswering << " with " << extensions.size() << " extensions: " << took.count() << " ms\n";
+    EXPECT_EQ(answer, next + "\\tool.EXE");
+    EXPECT_EQ(asked, 1) << unanswering << " with " << extensions.size() << " extensions";
+  }
+}
+
+std::string temporaryFolder(const std::string& name) {
+  const std::string folder =
+      blackbox::temporaryRoot() + "\\cmdseek-" + name + "-" + std::to_string(GetCurrentProcessId());
+  blackbox::removeTree(folder);
+  blackbox::createDirectories(folder);
+  return folder;
+}
+
+TEST(ProbeOnThisSystem, AShareThatIsNotThereIsAskedOncePerLookup) {
+  const std::string next = temporaryFolder("share-next");
+  blackbox::createFile(next + "\\tool.EXE");
+  expectAskedOnce("\\\\127.0.0.1\\no-such-share", next);
+  blackbox::removeTree(next);
+}
+
+// A drive made as subst makes it, whose folder was then removed.
+TEST(ProbeOnThisSystem, ADriveWhoseFolderWasRemovedIsAskedOncePerLookup) {
+  if (support::underWine())
+    GTEST_SKIP() << "for Windows itself: Wine's DefineDosDeviceW makes no drive its file search sees";
+  const DWORD drives = GetLogicalDrives();
+  char letter = 0;
+  for (char candidate = 'Y'; candidate >= 'M' && letter == 0; --candidate) {
+    if ((drives & (1u << (candidate - 'A'))) == 0) letter = candidate;
+  }
+  ASSERT_NE(letter, 0) << "every drive letter from M to Y is in use";
+  const std::string drive = std::string(1, letter) + ":";
+  const std::string target = temporaryFolder("subst-target");
+  const std::string next = temporaryFolder("subst-next");
+  blackbox::createFile(target + "\\tool.EXE");
+  blackbox::createFile(next + "\\tool.EXE");
+  const std::wstring wideDrive = support::wideFromUtf8(drive);
+  const std::wstring wideTarget = support::wideFromUtf8(target);
+  ASSERT_TRUE(DefineDosDeviceW(0, wideDrive.c_str(), wideTarget.c_str())) << "error " << GetLastError();
+  EXPECT_EQ(describe(candidateExists(drive + "\\tool.EXE")), "found") << drive << " shows " << target;
+  blackbox::removeTree(target);
+  EXPECT_EQ(describe(candidateExists(drive + "\\tool.EXE")), "folderUnsearchable");
+  expectAskedOnce(drive, next);
+  EXPECT_TRUE(DefineDosDeviceW(DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE, wideDrive.c_str(),
+                               wideTarget.c_str()));
+  blackbox::removeTree(next);
 }
 
 }  // namespace
