@@ -79,8 +79,8 @@ class CaseTest : public testing::Test {
       arguments.insert(arguments.begin(), program_);
       arguments.insert(arguments.begin(), wrapper_.begin() + 1, wrapper_.end());
     }
-    const ProcessRun run =
-        runProcess({started, arguments, case_.environment, work, capture, case_.out, case_.consoleCodePage});
+    const ProcessRun run = runProcess(
+        {started, arguments, case_.environment, work, capture, case_.out, case_.consoleCodePage, "", false});
     removeTree(root);
 
     ASSERT_EQ(run.trouble, "");

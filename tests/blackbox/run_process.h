@@ -32,6 +32,11 @@ struct ProcessRequest {
   std::string captureDirectory;  // where the two streams are saved, outside the working directory
   Stdout out = Stdout::File;
   unsigned consoleCodePage = 0;
+  // Windows: the command line exactly, instead of one made from the program and arguments.
+  std::string exactCommandLine;
+  // Windows: started as a launcher that hides the window does it (CREATE_NO_WINDOW), with a
+  // console of its own that nobody sees.
+  bool hiddenConsole = false;
 };
 
 ProcessRun runProcess(const ProcessRequest& request);

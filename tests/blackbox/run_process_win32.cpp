@@ -101,8 +101,8 @@ ProcessRun runProcess(const ProcessRequest& request) {
   }
 
   // With a code page, the program shares this runner's console, set to that output code page;
-  // without, it has no console at all.
-  DWORD consoleFlag = DETACHED_PROCESS;
+  // hidden, it has one of its own; else it has no console at all.
+  DWORD consoleFlag = request.hiddenConsole ? CREATE_NO_WINDOW : DETACHED_PROCESS;
   const ConsoleCodePage consolePage;
   if (request.consoleCodePage != 0) {
     if (GetConsoleOutputCP() == 0) {
@@ -122,7 +122,8 @@ ProcessRun runProcess(const ProcessRequest& request) {
   std::wstring block;
   try {
     // Quoting is ASCII, so the UTF-8 line and block convert as a whole.
-    commandLine = support::wideFromUtf8(support::commandLine(arguments));
+    commandLine = support::wideFromUtf8(request.exactCommandLine.empty() ? support::commandLine(arguments)
+                                                                         : request.exactCommandLine);
     block = support::wideFromUtf8(support::environmentBlock(request.environment));
   } catch (const std::exception& error) {
     run.trouble = error.what();
