@@ -1,0 +1,212 @@
+// The README's guide to where cmd.exe runs another file than cmdseek names, row by row against
+// the cmd.exe of the system the test runs on: a batch file sets the row's path and pathext and
+// types the name, and the files of the row say who ran (copies of the who-ran program, batch
+// files that echo their own path). Each row holds what Wine's cmd did, measured there, and what
+// Windows' documentation says where that differs; on Windows itself the test confirms each row
+// or shows where the guide must be corrected. cmdseek's own answers are cases of the black-box
+// table.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "fixture_files.h"
+#include "system_checks.h"
+#include "under_wine.h"
+#include "wide_text.h"
+
+namespace system_checks {
+namespace {
+
+constexpr const char* nothingRan = "nothing";
+
+struct GuideRow {
+  const char* title;
+  std::vector<std::string> programs;  // copies of the who-ran program
+  std::vector<std::string> scripts;   // batch files that say who ran
+  std::vector<std::string> folders;
+  std::vector<std::string> setup;  // lines of the driver before the name is typed; {work} the folder
+  std::string typed;
+  std::string underWine;       // the file that ran, relative to the folder, or "nothing"
+  std::string onWindows = "";  // where Windows documents another outcome than Wine's
+};
+
+// 12 folders of 23 letters: a batch file in it is past MAX_PATH from the drive.
+std::string deepFolder() {
+  std::string folder;
+  for (int i = 0; i < 12; ++i) folder += (i == 0 ? "" : "\\") + std::string("abcdefghijklmnopqrstuvw");
+  return folder;
+}
+
+const std::vector<GuideRow>& rows() {
+  static const std::vector<GuideRow> table{
+      {"one folder at a time, every extension in it",
+       {"B/tool.exe"},
+       {"A/tool.bat"},
+       {},
+       {"set \"path=A;B\""},
+       "tool",
+       "A\\tool.bat"},
+      {"the current folder first", {"A/tool.exe"}, {"tool.bat"}, {}, {}, "tool", "tool.bat"},
+      {"never a .dll", {}, {}, {}, {"set \"pathext=.EXE;.BAT;.DLL\""}, "tool", nothingRan},
+      {"pathext set to nothing: the default list",
+       {"A/tool.exe"},
+       {"A/tool.bat"},
+       {},
+       {"set pathext="},
+       "tool",
+       "A\\tool.bat",
+       "A\\tool.exe"},
+      {"an empty piece of pathext: the name as typed",
+       {"A/tool"},
+       {},
+       {},
+       {"set \"pathext=.exe;\""},
+       "tool",
+       "A\\tool"},
+      {"a name with a dot gets an extension",
+       {"A/python3.12.exe"},
+       {},
+       {},
+       {},
+       "python3.12",
+       "A\\python3.12.exe"},
+      {".\\tool gets an extension", {"tool.exe"}, {}, {}, {}, ".\\tool", "tool.exe"},
+      {"a name with a folder: only there", {"A/sub/tool.exe"}, {}, {}, {}, "sub\\tool", nothingRan},
+      {"a full path: that file", {"tool.exe"}, {}, {}, {}, "{work}\\tool.exe", "tool.exe"},
+      {"quotes in path are removed", {"A/tool.exe"}, {}, {}, {"set path=\"A\""}, "tool", "A\\tool.exe"},
+      {"a quoted ; is kept", {"A;B/tool.exe"}, {}, {}, {"set path=\"A;B\""}, "tool", "A;B\\tool.exe"},
+      {"trailing spaces of an entry are ignored",
+       {"A/tool.exe"},
+       {},
+       {},
+       {"set \"path=A \""},
+       "tool",
+       "A\\tool.exe"},
+      {"path not set: the current folder still", {"tool.exe"}, {}, {}, {"set path="}, "tool", "tool.exe"},
+      {"a folder named like the program", {}, {}, {"A/tool.exe"}, {}, "tool", nothingRan},
+      {"a wildcard", {"A/tool.exe"}, {}, {}, {}, "to*", nothingRan},
+      {"a device name", {}, {}, {}, {}, "nul", nothingRan},
+      // Wine's cmd says "File name is too long." and runs nothing, not even B's.
+      {"an entry past MAX_PATH stops the search",
+       {},
+       {"A/" + deepFolder() + "/tool.bat", "B/tool.bat"},
+       {},
+       {"set \"path={work}\\A\\" + deepFolder() + ";B\""},
+       "tool",
+       nothingRan},
+      {"a built-in command first", {"A/dir.exe"}, {}, {}, {}, "dir", nothingRan},
+      {"several words: the first one runs",
+       {"A/my.exe", "A/my tool.exe"},
+       {},
+       {},
+       {},
+       "my tool",
+       "A\\my.exe tool"},
+      {"NoDefaultCurrentDirectoryInExePath skips the current folder",
+       {"tool.exe", "A/tool.exe"},
+       {},
+       {},
+       {"set NoDefaultCurrentDirectoryInExePath=1"},
+       "tool",
+       "tool.exe",
+       "A\\tool.exe"},
+      {"an entry ending in \\", {"A/tool.exe"}, {}, {}, {"set \"path=A\\\""}, "tool", "A\\tool.exe"},
+      {"pathext spelled otherwise",
+       {"A/tool.exe"},
+       {},
+       {},
+       {"set \"pathext=.COM;.EXE\""},
+       "tool",
+       "A\\tool.exe"},
+  };
+  return table;
+}
+
+std::string lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+  return text;
+}
+
+std::string replaced(std::string text, const std::string& marker, const std::string& by) {
+  for (auto at = text.find(marker); at != std::string::npos; at = text.find(marker, at + by.size()))
+    text.replace(at, marker.size(), by);
+  return text;
+}
+
+// The file that ran, from the "ran PATH [ARGUMENTS]" line, relative to the folder and in lower
+// case (cmd spells a name as pathext or the disk does); "nothing" when no file said so.
+std::string whoRan(const std::string& out, const std::string& folder) {
+  const std::string text = withUnixLineEnds(out);
+  const auto at = text.rfind("ran ", 0) == 0 ? 0 : text.find("\nran ");
+  if (at == std::string::npos) return nothingRan;
+  const std::size_t start = at == 0 ? 4 : at + 5;
+  std::string line = text.substr(start, text.find('\n', start) - start);
+  line.erase(line.find_last_not_of(' ') + 1);  // a batch file's "%*" of nothing leaves a space
+  std::string ran = line;
+  std::string arguments;
+  // Arguments follow the path; the who-ran program writes them after a space, and the files of
+  // the rows have no space in their names but "my tool.exe", which never runs.
+  if (const auto space = line.find(' ', line.rfind('\\') + 1); space != std::string::npos) {
+    ran = line.substr(0, space);
+    arguments = line.substr(space);
+  }
+  wchar_t full[32768];
+  const DWORD length = GetFullPathNameW(support::wideFromUtf8(ran).c_str(), 32768, full, nullptr);
+  if (length > 0 && length < 32768) ran = support::utf8FromWide(std::wstring(full, length));
+  const std::string prefix = lowered(folder) + "\\";
+  ran = lowered(ran);
+  if (ran.rfind(prefix, 0) == 0) ran.erase(0, prefix.size());
+  return ran + arguments;
+}
+
+std::string commandInterpreter() {
+  wchar_t system[MAX_PATH + 1];
+  const UINT length = GetSystemDirectoryW(system, MAX_PATH + 1);
+  return support::utf8FromWide(std::wstring(system, length)) + "\\cmd.exe";
+}
+
+bool namedAs(const std::string& entry, const std::string& name) {
+  return entry.size() > name.size() && entry[name.size()] == '=' &&
+         lowered(entry.substr(0, name.size())) == lowered(name);
+}
+
+TEST(CmdGuideTest, EachRowAsThisSystemsCmdRunsIt) {
+  const bool onWindows = !support::underWine();
+  for (const GuideRow& row : rows()) {
+    SCOPED_TRACE(row.title);
+    const Folder folder("cmd-guide");
+    for (const std::string& program : row.programs) folder.whoRan(program);
+    for (const std::string& script : row.scripts) folder.file(script, "@echo ran %~f0 %*\r\n");
+    for (const std::string& subfolder : row.folders) folder.directory(subfolder);
+    std::string driver = "@echo off\r\nset \"path=A\"\r\nset \"pathext=.EXE;.BAT\"\r\n";
+    for (const std::string& line : row.setup) driver += replaced(line, "{work}", folder.path()) + "\r\n";
+    driver += replaced(row.typed, "{work}", folder.path()) + "\r\n";
+    folder.file("../driver.cmd", driver);
+
+    blackbox::ProcessRequest request;
+    request.program = commandInterpreter();
+    request.arguments = {"/d", "/c", folder / "../driver.cmd"};
+    // A console of its own, as at a prompt: a program cmd starts then shares it, and writes to
+    // the standard output cmd was given rather than to a console of its own.
+    request.hiddenConsole = true;
+    for (const std::string& entry : inheritedEnvironment()) {
+      if (!namedAs(entry, "path") && !namedAs(entry, "pathext") &&
+          !namedAs(entry, "NoDefaultCurrentDirectoryInExePath"))
+        request.environment.push_back(entry);
+    }
+    const blackbox::ProcessRun run = folder.run(request);
+    ASSERT_EQ(run.trouble, "");
+    const std::string expected = onWindows && !row.onWindows.empty() ? row.onWindows : row.underWine;
+    EXPECT_EQ(whoRan(run.out, folder.path()), lowered(expected))
+        << "typed " << row.typed << "\nstandard output:\n"
+        << run.out << "standard error:\n"
+        << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace system_checks

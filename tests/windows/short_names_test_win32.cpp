@@ -1,0 +1,94 @@
+// A file whose 8.3 short name passes the 13 bytes that the narrow search's record holds for it
+// once written in UTF-8 (CJK characters, or any beyond ASCII that the volume takes in a short
+// name): found by its short name, by a pattern and by its long name. The short name is set as
+// `fsutil file setshortname` sets it, which needs an NTFS volume and the restore privilege,
+// both of which a Windows runner's user has. Wine has no short names of this kind.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <iostream>
+#include <string>
+
+#include "fixture_files.h"
+#include "system_checks.h"
+#include "under_wine.h"
+#include "wide_text.h"
+
+namespace system_checks {
+namespace {
+
+bool enableRestorePrivilege() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) return false;
+  TOKEN_PRIVILEGES privileges{};
+  privileges.PrivilegeCount = 1;
+  privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+  const bool enabled =
+      LookupPrivilegeValueW(nullptr, L"SeRestorePrivilege", &privileges.Privileges[0].Luid) &&
+      AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr) &&
+      GetLastError() == ERROR_SUCCESS;
+  CloseHandle(token);
+  return enabled;
+}
+
+// Sets the short name; the error when the volume or the user does not take it.
+DWORD setShortName(const std::string& path, const std::string& shortName) {
+  const HANDLE file = CreateFileW(support::wideFromUtf8(path).c_str(), GENERIC_ALL, 0, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return GetLastError();
+  const DWORD error =
+      SetFileShortNameW(file, support::wideFromUtf8(shortName).c_str()) ? ERROR_SUCCESS : GetLastError();
+  CloseHandle(file);
+  return error;
+}
+
+TEST(ShortNamesTest, ShortNameTooLongForTheNarrowRecordIsFound) {
+  if (support::underWine()) GTEST_SKIP() << "for Windows itself: Wine has no SetFileShortNameW";
+  ASSERT_TRUE(enableRestorePrivilege()) << "the restore privilege is needed to set a short name";
+  const Folder folder("short-names");
+  const std::string longName =
+      "\xe4\xb8\xad\xe6\x96\x87"
+      "ABCDEFGH.exe";  // 中文ABCDEFGH.exe
+  folder.file("A/" + longName);
+  // CJK where the volume takes it in a short name; else letters of the OEM code page that
+  // UTF-8 writes in two bytes each (É).
+  std::string accented;
+  for (int i = 0; i < 6; ++i) accented += "\xc3\x89";
+  accented += "~1";
+  std::string shortBase;
+  std::string refusals;
+  for (const std::string& tried : {std::string("\xe4\xb8\xad\xe6\x96\x87XY~1"), accented}) {
+    const DWORD error = setShortName(folder / ("A/" + longName), tried + ".EXE");
+    if (error == ERROR_SUCCESS) {
+      shortBase = tried;
+      break;
+    }
+    refusals += " " + tried + ".EXE: error " + std::to_string(error) + ";";
+  }
+  ASSERT_FALSE(shortBase.empty()) << "no short name was taken:" << refusals;
+  std::cout << "short name " << shortBase << ".EXE (" << shortBase.size() + 4 << " bytes in UTF-8)"
+            << (refusals.empty() ? "" : "; refused:" + refusals) << "\n";
+
+  struct Lookup {
+    std::string name, answer;
+  };
+  const std::string pattern = shortBase.substr(0, shortBase.size() - 1) + "?";
+  for (const Lookup& c :
+       {Lookup{shortBase, "A\\" + shortBase + ".EXE"}, Lookup{pattern, "A\\" + pattern + ".EXE"},
+        Lookup{longName.substr(0, longName.size() - 4),
+               "A\\" + longName.substr(0, longName.size() - 4) + ".EXE"}}) {
+    SCOPED_TRACE(c.name);
+    blackbox::ProcessRequest request;
+    request.program = programs().cmdseek;
+    request.arguments = {c.name};
+    request.environment = {"path=A", "pathext=.EXE"};
+    const blackbox::ProcessRun run = folder.run(request);
+    ASSERT_EQ(run.trouble, "");
+    EXPECT_EQ(run.out, c.answer + "\r\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
+}  // namespace
+}  // namespace system_checks
