@@ -105,8 +105,9 @@ ProcessRun runProcess(const ProcessRequest& request) {
   DWORD consoleFlag = request.hiddenConsole ? CREATE_NO_WINDOW : DETACHED_PROCESS;
   const ConsoleCodePage consolePage;
   if (request.consoleCodePage != 0) {
-    if (GetConsoleOutputCP() == 0) {
-      run.trouble = "the runner has no console (under Wine, run it on a terminal)";
+    // A runner started without a console (a CI service) makes one of its own.
+    if (GetConsoleOutputCP() == 0 && (!AllocConsole() || GetConsoleOutputCP() == 0)) {
+      run.trouble = "the runner has no console and cannot make one (under Wine, run it on a terminal)";
       return run;
     }
     if (!consolePage.set(request.consoleCodePage)) {
