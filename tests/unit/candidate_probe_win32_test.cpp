@@ -3,6 +3,7 @@
 #include "candidate_probe_win32.h"
 
 #include <gtest/gtest.h>
+#include <sddl.h>
 
 #include <chrono>
 #include <iostream>
@@ -241,6 +242,34 @@ TEST(ProbeOnThisSystem, ADriveWhoseFolderWasRemovedIsAskedOncePerLookup) {
   expectAskedOnce(drive, next);
   EXPECT_TRUE(DefineDosDeviceW(DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE, wideDrive.c_str(),
                                wideTarget.c_str()));
+  blackbox::removeTree(next);
+}
+
+// A folder whose access list lets nobody list it: the search is refused, and the folder is
+// asked once for a whole lookup.
+bool setAccess(const std::string& folder, const wchar_t* sddl) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr))
+    return false;
+  const bool set =
+      SetFileSecurityW(support::wideFromUtf8(folder).c_str(), DACL_SECURITY_INFORMATION, descriptor);
+  LocalFree(descriptor);
+  return set;
+}
+
+TEST(ProbeOnThisSystem, AFolderThatMayNotBeListedIsAskedOncePerLookup) {
+  if (support::underWine())
+    GTEST_SKIP() << "for Windows itself: Wine does not enforce a folder's access list";
+  const std::string locked = temporaryFolder("not-listed");
+  const std::string next = temporaryFolder("not-listed-next");
+  blackbox::createFile(locked + "\\tool.EXE");
+  blackbox::createFile(next + "\\tool.EXE");
+  // Listing denied to everyone, everything else allowed; the protected list inherits nothing.
+  ASSERT_TRUE(setAccess(locked, L"D:P(D;;0x1;;;WD)(A;OICI;FA;;;WD)")) << "error " << GetLastError();
+  EXPECT_EQ(describe(candidateExists(locked + "\\tool.EXE")), "folderUnsearchable");
+  expectAskedOnce(locked, next);
+  EXPECT_TRUE(setAccess(locked, L"D:P(A;OICI;FA;;;WD)"));
+  blackbox::removeTree(locked);
   blackbox::removeTree(next);
 }
 
