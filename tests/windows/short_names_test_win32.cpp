@@ -48,10 +48,10 @@ TEST(ShortNamesTest, ShortNameTooLongForTheNarrowRecordIsFound) {
   const Folder folder("short-names");
   const std::string longName =
       "\xe4\xb8\xad\xe6\x96\x87"
-      "ABCDEFGH.exe";  // 中文ABCDEFGH.exe
+      "ABCDEFGH.exe";  // two CJK ideographs, then ABCDEFGH.exe
   folder.file("A/" + longName);
   // CJK where the volume takes it in a short name; else letters of the OEM code page that
-  // UTF-8 writes in two bytes each (É).
+  // UTF-8 writes in two bytes each (E with an acute accent).
   std::string accented;
   for (int i = 0; i < 6; ++i) accented += "\xc3\x89";
   accented += "~1";
