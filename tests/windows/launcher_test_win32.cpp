@@ -16,6 +16,7 @@ namespace {
 
 // The UTF-8 text in `page`; empty when the page lacks one of its characters.
 std::string inCodePage(const std::string& text, UINT page) {
+  if (page == CP_UTF8) return text;  // with "Use Unicode UTF-8" set, the OEM page is UTF-8 too
   const std::wstring wide = support::wideFromUtf8(text);
   BOOL lacking = FALSE;
   const int size = WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
