@@ -168,13 +168,18 @@ TEST(ProbeDecisions, ADeepCandidateIsSearchedAsItsShortTwin) {
   }
 }
 
+// A letter from Q to Y that no drive has, or 0.
+char unusedDriveLetter() {
+  const DWORD drives = GetLogicalDrives();
+  for (char letter = 'Q'; letter <= 'Y'; ++letter) {
+    if ((drives & (1u << (letter - 'A'))) == 0) return letter;
+  }
+  return 0;
+}
+
 // A drive letter that no drive has cannot be searched.
 TEST(ProbeOnThisSystem, AMissingDriveCannotBeSearched) {
-  const DWORD drives = GetLogicalDrives();
-  char letter = 0;
-  for (char candidate = 'Q'; candidate <= 'Y' && letter == 0; ++candidate) {
-    if ((drives & (1u << (candidate - 'A'))) == 0) letter = candidate;
-  }
+  const char letter = unusedDriveLetter();
   ASSERT_NE(letter, 0) << "every drive letter from Q to Y is in use";
   const std::string drive(1, letter);
   EXPECT_EQ(describe(candidateExists(drive + ":\\tool.exe")), "folderUnsearchable");
@@ -222,12 +227,8 @@ TEST(ProbeOnThisSystem, AShareThatIsNotThereIsAskedOncePerLookup) {
 TEST(ProbeOnThisSystem, ADriveWhoseFolderWasRemovedIsAskedOncePerLookup) {
   if (support::underWine())
     GTEST_SKIP() << "for Windows itself: Wine's DefineDosDeviceW makes no drive its file search sees";
-  const DWORD drives = GetLogicalDrives();
-  char letter = 0;
-  for (char candidate = 'Y'; candidate >= 'M' && letter == 0; --candidate) {
-    if ((drives & (1u << (candidate - 'A'))) == 0) letter = candidate;
-  }
-  ASSERT_NE(letter, 0) << "every drive letter from M to Y is in use";
+  const char letter = unusedDriveLetter();
+  ASSERT_NE(letter, 0) << "every drive letter from Q to Y is in use";
   const std::string drive = std::string(1, letter) + ":";
   const std::string target = temporaryFolder("subst-target");
   const std::string next = temporaryFolder("subst-next");

@@ -34,6 +34,17 @@ bool theSearchFinds(const std::string& path) {
   return true;
 }
 
+// The pieces of a list between its ";" (the lists of the lookups here have no empty piece).
+std::vector<std::string> pieces(const std::string& list) {
+  std::vector<std::string> result;
+  for (std::size_t start = 0, end; start <= list.size(); start = end + 1) {
+    end = list.find(';', start);
+    if (end == std::string::npos) end = list.size();
+    result.push_back(list.substr(start, end - start));
+  }
+  return result;
+}
+
 // A file whose name Windows may read as a device, made where the name is taken as it is.
 void createVerbatim(const std::string& path) {
   const HANDLE file = CreateFileW((L"\\\\?\\" + support::wideFromUtf8(path)).c_str(), GENERIC_WRITE, 0,
@@ -66,20 +77,9 @@ TEST(DeviceNamesTest, AnswerIsTheFirstCandidateTheSystemFinds) {
         Lookup{"con", "A", ".exe"}}) {
     SCOPED_TRACE(c.name + " with path " + c.path + " and pathext " + c.pathext);
     std::vector<std::string> folders{"."};
-    for (std::size_t start = 0, end; start <= c.path.size(); start = end + 1) {
-      end = c.path.find(';', start);
-      if (end == std::string::npos) end = c.path.size();
-      folders.push_back(c.path.substr(start, end - start));
-    }
-    std::vector<std::string> extensions{""};
-    if (c.name.find('.') == std::string::npos) {
-      extensions.clear();
-      for (std::size_t start = 0, end; start <= c.pathext.size(); start = end + 1) {
-        end = c.pathext.find(';', start);
-        if (end == std::string::npos) end = c.pathext.size();
-        extensions.push_back(c.pathext.substr(start, end - start));
-      }
-    }
+    for (const std::string& entry : pieces(c.path)) folders.push_back(entry);
+    const std::vector<std::string> extensions =
+        c.name.find('.') == std::string::npos ? pieces(c.pathext) : std::vector<std::string>{""};
     std::string expected;
     for (const std::string& extension : extensions) {
       for (const std::string& entry : folders) {
