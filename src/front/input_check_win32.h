@@ -32,8 +32,9 @@ std::wstring_view argumentsOf(std::wstring_view commandLine, ProgramNameEnd rule
 bool convertsExactly(std::wstring_view text, UINT codePage);
 
 // Which input the conversion into `codePage` altered, first of "the command name" (from the
-// wide command line, split as the linked runtime splits it), "path" and "pathext" (the entries of the wide
-// environment block that the narrow environment makes the lookup read); nothing when none was altered.
+// wide command line, split as the linked runtime splits it), "path" and "pathext" (the
+// entries of the wide environment block that the narrow environment makes the lookup read);
+// nothing when none was altered.
 std::optional<std::string_view> firstAlteredInput(std::wstring_view commandLine, const wchar_t* environment,
                                                   UINT codePage);
 
