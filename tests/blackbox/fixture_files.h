@@ -7,7 +7,8 @@
 namespace blackbox {
 
 // Paths are "/" separated; missing parent folders are made.
-void createFile(const std::string& path);
+// A file holding `content` (one byte by default, so that it is not empty).
+void createFile(const std::string& path, const std::string& content = "x");
 void createDirectories(const std::string& path);
 void createLink(const std::string& path, const std::string& target);
 void removeTree(const std::string& path);

@@ -15,10 +15,11 @@ void createParents(const fs::path& path) {
 
 }  // namespace
 
-void createFile(const std::string& path) {
+void createFile(const std::string& path, const std::string& content) {
   createParents(path);
   std::ofstream file(path, std::ios::binary);
-  if (!file.put('x')) throw std::runtime_error("cannot create " + path);
+  if (!file.write(content.data(), static_cast<std::streamsize>(content.size())) || !file.flush())
+    throw std::runtime_error("cannot create " + path);
 }
 
 void createDirectories(const std::string& path) { fs::create_directories(path); }

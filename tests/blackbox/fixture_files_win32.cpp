@@ -52,15 +52,17 @@ void removeNativeTree(const std::wstring& native) {
 
 }  // namespace
 
-void createFile(const std::string& path) {
+void createFile(const std::string& path, const std::string& content) {
   const std::wstring native = nativePath(path);
   createParents(native);
   const HANDLE file =
       CreateFileW(native.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + path);
   DWORD written = 0;
-  WriteFile(file, "x", 1, &written, nullptr);
+  const bool whole = WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+                     written == content.size();
   CloseHandle(file);
+  if (!whole) throw std::runtime_error("cannot write " + path);
 }
 
 void createDirectories(const std::string& path) {

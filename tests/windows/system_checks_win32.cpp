@@ -45,17 +45,9 @@ std::string Folder::operator/(const std::string& relative) const {
   return work_ + "\\" + withBackslashes(relative);
 }
 
+// Through the fixtures' own call, which takes a path past MAX_PATH in its "\\?\" form.
 void Folder::file(const std::string& relative, const std::string& content) const {
-  const std::string path = *this / relative;
-  blackbox::createFile(path);
-  const HANDLE file = CreateFileW(support::wideFromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr,
-                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  DWORD written = 0;
-  const bool whole = file != INVALID_HANDLE_VALUE &&
-                     WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
-                     written == content.size();
-  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-  if (!whole) throw std::runtime_error("cannot write " + path);
+  blackbox::createFile(*this / relative, content);
 }
 
 void Folder::directory(const std::string& relative) const { blackbox::createDirectories(*this / relative); }
