@@ -77,7 +77,10 @@ class UnsearchableFolders {
 
  private:
   static std::optional<std::string_view> folderOf(std::string_view candidate) {
-    const auto separator = candidate.find_last_of("\\/");
+    // A verbatim path ("\\?\", "\??\") goes to the file system as it is, where "/" is part of
+    // a name: only "\" separates there.
+    const bool verbatim = candidate.rfind("\\\\?\\", 0) == 0 || candidate.rfind("\\??\\", 0) == 0;
+    const auto separator = verbatim ? candidate.rfind('\\') : candidate.find_last_of("\\/");
     if (separator == std::string_view::npos || !namesAnEntryOfItsFolder(candidate.substr(separator + 1)))
       return std::nullopt;
     return candidate.substr(0, separator);

@@ -238,6 +238,18 @@ INSTANTIATE_TEST_SUITE_P(
                                 "C:\\A\\tool.exe",
                                 "",
                                 {"C:\\A\\tool/x.exe"}},
+                    // In a verbatim path "/" is part of a name: the folder of
+                    // "\\?\C:\L\tool.e/xe" is "\\?\C:\L", and "\\?\C:\L\tool.e" is another.
+                    ResolveCase{"VerbatimPathsSplitAtBackslashOnly",
+                                {"\\\\?\\C:\\L", "\\\\?\\C:\\L\\tool.e", "\\??\\C:\\M"},
+                                {".e/xe", ".bat"},
+                                "tool",
+                                {"\\\\?\\C:\\L\\tool.e\\tool.bat"},
+                                {"\\\\?\\C:\\L\\tool.e/xe", "\\\\?\\C:\\L\\tool.e\\tool.e/xe",
+                                 "\\??\\C:\\M\\tool.e/xe", "\\\\?\\C:\\L\\tool.e\\tool.bat"},
+                                "\\\\?\\C:\\L\\tool.e\\tool.bat",
+                                "",
+                                {"\\\\?\\C:\\L\\tool.e/xe", "\\??\\C:\\M\\tool.e/xe"}},
                     // "sub\.." is the current folder by its text, though "sub" does not exist.
                     ResolveCase{"DotDotLeavesTheUnsearchableFolder",
                                 {".", "C:\\A"},
