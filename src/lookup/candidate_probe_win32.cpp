@@ -100,7 +100,8 @@ bool isDevicePath(const std::wstring& path) {
 // - an ordinary path whose full path is a device (a device name such as "nul.exe" in its last
 //   component): as it is, for the system to do with it what it does with a short one;
 // - any other ordinary path: its full path (resolved as Windows resolves a short one: "/" to
-//   "\", "." and "..", trailing dots and spaces; "*" and "?" kept), verbatim.
+//   "\", "." and "..", trailing dots and spaces; a pattern in the last component as written),
+//   verbatim.
 // `full` is the candidate's full path (empty when it cannot be made), asked for once.
 ProbeResult searchDeepFrom(const std::wstring& wide, const std::wstring& full, FileSearch& search) {
   if (full.empty()) return ProbeResult::notFound;
@@ -110,10 +111,26 @@ ProbeResult searchDeepFrom(const std::wstring& wide, const std::wstring& full, F
   return finalOutcome(search.findWide(L"\\\\?\\" + full));
 }
 
+// The full path a deep candidate is searched as. A pattern in the last component is the
+// search's, not the path's: only the folder before it is resolved, and the pattern is kept as
+// written, trailing dots and spaces too ("to*." names only entries without an extension, which
+// "to*" would not). Without a pattern the whole text is resolved ("tool." is "tool").
+std::wstring deepFullPath(const std::wstring& wide, FileSearch& search) {
+  const std::size_t separator = wide.find_last_of(L"\\/");
+  const std::size_t lastStart = separator == std::wstring::npos ? 0 : separator + 1;
+  if (wide.find_first_of(L"*?<>\"", lastStart) == std::wstring::npos) return search.fullPath(wide);
+  // The folder with its separator, so that a root stays a root ("C:\\" + "to*.").
+  std::wstring full = search.fullPath(wide.substr(0, lastStart));
+  if (full.empty()) return full;
+  if (!isSeparator(full.back())) full += L'\\';
+  full.append(wide, lastStart, std::wstring::npos);
+  return full;
+}
+
 ProbeResult searchDeep(const std::wstring& wide, FileSearch& search) {
   if (wide.empty()) return ProbeResult::notFound;
   if (isVerbatim(wide)) return finalOutcome(search.findWide(wide));
-  return searchDeepFrom(wide, search.fullPath(wide), search);
+  return searchDeepFrom(wide, deepFullPath(wide, search), search);
 }
 
 // A drive without a medium or a network drive that is gone must be a miss, not a "There is
@@ -190,7 +207,7 @@ ProbeResult probeWith(const std::string& candidate, FileSearch& search) {
   // A missing folder, unless the candidate is relative and only its full path is too long.
   const std::wstring wide = widened(candidate);
   if (wide.empty() || isVerbatim(wide)) return ProbeResult::folderUnsearchable;
-  const std::wstring full = search.fullPath(wide);
+  const std::wstring full = deepFullPath(wide, search);
   return full.size() >= MAX_PATH ? searchDeepFrom(wide, full, search) : ProbeResult::folderUnsearchable;
 }
 

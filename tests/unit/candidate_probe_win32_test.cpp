@@ -122,6 +122,8 @@ struct DeepCase {
 TEST(ProbeDecisions, ADeepCandidateIsSearchedAsItsShortTwin) {
   const std::wstring deepFull = L"C:\\" + std::wstring(300, L'd') + L"\\tool.exe";
   const std::string deep = "C:\\" + std::string(300, 'd') + "\\tool.exe";
+  // "C:\" and "\tool.exe" around 248 letters: 260 characters.
+  const std::wstring fullOf260 = L"C:\\" + std::wstring(248, L'd') + L"\\tool.exe";
   const std::vector<DeepCase> cases{
       {"an ordinary path: its full path, verbatim", deep, ERROR_FILENAME_EXCED_RANGE, deepFull, true,
        L"\\\\?\\" + deepFull, "found"},
@@ -144,6 +146,14 @@ TEST(ProbeDecisions, ADeepCandidateIsSearchedAsItsShortTwin) {
       {"a device name: as it is", "C:\\deep\\nul.exe", ERROR_FILENAME_EXCED_RANGE, L"\\\\.\\nul", true,
        L"C:\\deep\\nul.exe", "found"},
       {"no full path: not found", deep, ERROR_FILENAME_EXCED_RANGE, L"", true, L"", "notFound"},
+      {"a relative path whose full path is MAX_PATH long", "tool.exe", ERROR_PATH_NOT_FOUND, fullOf260, true,
+       L"\\\\?\\" + fullOf260, "found"},
+      {"a relative path whose full path is one short of MAX_PATH", "tool.exe", ERROR_PATH_NOT_FOUND,
+       fullOf260.substr(1), true, L"", "folderUnsearchable"},
+      {"//?/ resolved, then verbatim", "//?/C:/a/tool.exe", ERROR_FILENAME_EXCED_RANGE,
+       L"\\\\?\\C:\\a\\tool.exe", true, L"\\\\?\\C:\\a\\tool.exe", "found"},
+      {"a server of one letter", "\\\\s\\share\\x\\..\\tool.exe", ERROR_FILENAME_EXCED_RANGE,
+       L"\\\\s\\share\\tool.exe", true, L"\\\\?\\UNC\\s\\share\\tool.exe", "found"},
   };
   for (const DeepCase& c : cases) {
     for (const DWORD wideError :
@@ -165,6 +175,50 @@ TEST(ProbeDecisions, ADeepCandidateIsSearchedAsItsShortTwin) {
                                                                  : "notFound";
       EXPECT_EQ(result, expected) << c.title << ", wide error " << wideError;
     }
+  }
+}
+
+// A pattern in a deep candidate's last component belongs to the search: only the folder
+// before it is resolved, and the pattern is searched as written, trailing dots and spaces too.
+// Without a pattern the whole candidate is resolved, so "tool." loses its dot.
+TEST(ProbeDecisions, ADeepPatternKeepsItsTrailingDots) {
+  const std::string folder = "C:\\" + std::string(300, 'd') + "\\";
+  const std::wstring wideFolder = L"C:\\" + std::wstring(300, L'd') + L"\\";
+  struct PatternCase {
+    std::string candidate;
+    DWORD narrowError;
+    std::wstring fullAsked;  // the one path whose full path is asked for
+    std::wstring full;       // and what GetFullPathNameW gives
+    std::wstring wideAsked;
+  };
+  const std::vector<PatternCase> cases{
+      {folder + "to*.", ERROR_FILENAME_EXCED_RANGE, wideFolder, wideFolder,
+       L"\\\\?\\" + wideFolder + L"to*."},
+      {folder + "to*. ", ERROR_FILENAME_EXCED_RANGE, wideFolder, wideFolder,
+       L"\\\\?\\" + wideFolder + L"to*. "},
+      {folder + "t?.", ERROR_FILENAME_EXCED_RANGE, wideFolder, wideFolder, L"\\\\?\\" + wideFolder + L"t?."},
+      {folder + "t<\"", ERROR_FILENAME_EXCED_RANGE, wideFolder, wideFolder,
+       L"\\\\?\\" + wideFolder + L"t<\""},
+      // A full path without its trailing separator gets one.
+      {folder + "to*.", ERROR_FILENAME_EXCED_RANGE, wideFolder, wideFolder.substr(0, wideFolder.size() - 1),
+       L"\\\\?\\" + wideFolder + L"to*."},
+      {folder + "x*/../to*.", ERROR_FILENAME_EXCED_RANGE, wideFolder + L"x*/../", wideFolder,
+       L"\\\\?\\" + wideFolder + L"to*."},
+      {"A\\to*.", ERROR_PATH_NOT_FOUND, L"A\\", wideFolder + L"A\\", L"\\\\?\\" + wideFolder + L"A\\to*."},
+      {"\\\\server\\share\\x\\..\\t*.", ERROR_FILENAME_EXCED_RANGE, L"\\\\server\\share\\x\\..\\",
+       L"\\\\server\\share\\", L"\\\\?\\UNC\\server\\share\\t*."},
+      {folder + "tool.", ERROR_FILENAME_EXCED_RANGE, wideFolder + L"tool.", wideFolder + L"tool",
+       L"\\\\?\\" + wideFolder + L"tool"},
+      {folder + "x*\\..\\tool.exe", ERROR_FILENAME_EXCED_RANGE, wideFolder + L"x*\\..\\tool.exe",
+       wideFolder + L"tool.exe", L"\\\\?\\" + wideFolder + L"tool.exe"},
+  };
+  for (const PatternCase& c : cases) {
+    ScriptedSearch search;
+    search.narrowError = c.narrowError;
+    search.full = c.full;
+    EXPECT_EQ(describe(probeWith(c.candidate, search)), "found") << c.candidate;
+    EXPECT_EQ(search.fullAsked, std::vector<std::wstring>{c.fullAsked}) << c.candidate;
+    EXPECT_EQ(search.wideAsked, std::vector<std::wstring>{c.wideAsked}) << c.candidate;
   }
 }
 
