@@ -17,8 +17,13 @@ constexpr std::uint32_t dosStar = 0x110002;      // <
 constexpr std::uint32_t dosQuestion = 0x110003;  // >
 constexpr std::uint32_t dosDot = 0x110004;       // "
 
-// The UTF-16 units of UTF-8 text; a byte that is no part of a well-formed sequence is one unit
-// of its own (as a lone low surrogate, which no well-formed text holds).
+// A byte that is no part of a well-formed sequence: a unit of its own, equal only to the same
+// byte, outside the range of UTF-16 units (a low surrogate would equal the second half of a
+// pair: "\x80" would match the end of U+10080).
+constexpr std::uint32_t illFormedByte = 0x110100;
+
+// The UTF-16 units of UTF-8 text; each byte that is no part of a well-formed sequence is one
+// unit of its own.
 std::vector<std::uint32_t> unitsOf(std::string_view text) {
   std::vector<std::uint32_t> units;
   units.reserve(text.size());
@@ -43,7 +48,7 @@ std::vector<std::uint32_t> unitsOf(std::string_view text) {
     }
     const bool overlong = (length == 3 && point < 0x800) || (length == 4 && point < 0x10000);
     if (length == 0 || overlong || point > 0x10FFFF || (point >= 0xD800 && point < 0xE000)) {
-      units.push_back(0xDC00 | byte);
+      units.push_back(illFormedByte | byte);
       ++i;
       continue;
     }
@@ -132,10 +137,6 @@ class Matcher {
 };
 
 }  // namespace
-
-bool hasWindowsPattern(std::string_view text) {
-  return text.find_first_of("*?<>\"") != std::string_view::npos;
-}
 
 bool windowsPatternMatches(std::string_view pattern, std::string_view name) {
   std::vector<std::uint32_t> patternUnits = patternUnitsOf(pattern);

@@ -22,7 +22,4 @@ std::optional<std::string> windowsReadingOf(std::string_view path);
 // as the search turns that "." into DOS_DOT. Letters match in their case.
 bool windowsPatternMatches(std::string_view pattern, std::string_view name);
 
-// Whether `text` holds one of the search's pattern characters: * ? < > ".
-bool hasWindowsPattern(std::string_view text);
-
 }  // namespace cmdseek

@@ -12,6 +12,14 @@
 namespace cmdseek {
 namespace {
 
+const std::string smiley = "\xf0\x9f\x98\x80";  // U+1F600: two UTF-16 units
+
+std::string repeated(const std::string& text, std::size_t times) {
+  std::string result;
+  for (std::size_t i = 0; i < times; ++i) result += text;
+  return result;
+}
+
 TEST(WindowsPathRules, APathIsReadByItsText) {
   const std::vector<std::pair<std::string, std::optional<std::string>>> cases{
       {"A/./B", "A/B"},
@@ -23,6 +31,9 @@ TEST(WindowsPathRules, APathIsReadByItsText) {
       {"/..", "/"},
       {"/tmp/a/../b", "/tmp/b"},
       {"../x", "../x"},  // above a relative start: the disk's parent
+      {"..", ".."},
+      {"./..", ".."},
+      {"a/../..", ".."},
       {"a/../../x", "../x"},
       {"A./tool.exe", "A/tool.exe"},  // one trailing dot off a folder's name
       {"A../tool.exe", "A../tool.exe"},
@@ -51,8 +62,8 @@ TEST(WindowsPathRules, APathWithNothingToReadStaysAsWritten) {
 
 TEST(WindowsPathRules, PatternsMatchAsTheFileSystemsMatchNames) {
   struct Case {
-    const char* pattern;
-    const char* name;
+    std::string pattern;
+    std::string name;
     bool matches;
   };
   const std::string longRun(300, '*');
@@ -82,12 +93,74 @@ TEST(WindowsPathRules, PatternsMatchAsTheFileSystemsMatchNames) {
       {"tool\"", "tool.", true},
       {"tool\"exe", "tool.exe", true},
       {"tool\"", "toolx", false},
-      {"[a]*", "[a]x", true},         // brackets are no pattern
-      {"T*", "tool", false},          // letters in their case, as POSIX keeps names
-      {longRun.c_str(), "x", false},  // longer than any name may be
+      {"[a]*", "[a]x", true},  // brackets are no pattern
+      {"T*", "tool", false},   // letters in their case, as POSIX keeps names
+      {longRun, "x", false},   // longer than any name may be
+      // At most 255 UTF-16 units on either side.
+      {"*", std::string(255, 'a'), true},
+      {"*", std::string(256, 'a'), false},
+      {std::string(255, 'a'), std::string(255, 'a'), true},
+      {std::string(256, 'a'), std::string(256, 'a'), false},
+      {"*", repeated(smiley, 127) + "a", true},
+      {"*", repeated(smiley, 128), false},
+      {repeated(smiley, 127) + "*", repeated(smiley, 127) + "a", true},
+      {repeated(smiley, 128) + "*", repeated(smiley, 128), false},
+      // Bytes that are no UTF-8 are one unit each, equal only to themselves.
+      {"??", "\xc9x", true},  // a lead byte that nothing follows takes no other byte
+      {"?x", "\xc9x", true},
+      {"???", "\xe0\x80\xae", true},  // an overlong "."
+      {"tool.exe",
+       "tool\xe0\x80\xae"
+       "exe",
+       false},
+      {"*.exe",
+       "tool\xe0\x80\xae"
+       "exe",
+       false},
+      {"???", "\xed\xa0\x80", true},  // an encoded surrogate
+      {"?", "\xed\xa0\x80", false},
+      {"\x80", "\xc2\x80", false},
+      {"\xc2\x80", "\x80", false},
+      {"\x80", "\x80", true},
+      {"?\x80", "\xf0\x90\x82\x80", false},  // U+10080, whose second half ends in 80
+      {"\xff", "\xfe", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(windowsPatternMatches(c.pattern, c.name), c.matches) << c.pattern << " ~ " << c.name;
+}
+
+// Each character at a boundary of UTF-8's forms is as many units as UTF-16 gives it, and equal
+// only to itself.
+TEST(WindowsPathRules, EveryUtf8BoundaryIsItsUnits) {
+  const std::vector<std::pair<std::string, std::size_t>> characters{
+      {"\xc2\x80", 1},          // U+0080
+      {"\xc2\xb0", 1},          // U+00B0
+      {"\xc3\xa9", 1},          // U+00E9
+      {"\xdf\xbf", 1},          // U+07FF
+      {"\xe0\xa0\x80", 1},      // U+0800
+      {"\xe0\xa4\x85", 1},      // U+0905
+      {"\xe0\xbf\xbf", 1},      // U+0FFF
+      {"\xe1\x80\x80", 1},      // U+1000
+      {"\xe8\x80\x80", 1},      // U+8000
+      {"\xe8\x87\xaa", 1},      // U+81EA
+      {"\xed\x9f\xbf", 1},      // U+D7FF
+      {"\xee\x80\x80", 1},      // U+E000
+      {"\xef\xbf\xbf", 1},      // U+FFFF
+      {"\xf0\x90\x80\x80", 2},  // U+10000
+      {"\xf0\x9f\x98\x80", 2},  // U+1F600
+      {"\xf4\x8f\xbf\xbf", 2},  // U+10FFFF
+  };
+  for (const auto& [character, units] : characters) {
+    const std::string name = "t" + character + "l";
+    EXPECT_TRUE(windowsPatternMatches("t" + std::string(units, '?') + "l", name)) << name;
+    EXPECT_FALSE(windowsPatternMatches("t" + std::string(units + 1, '?') + "l", name)) << name;
+    if (units > 1) {
+      EXPECT_FALSE(windowsPatternMatches("t" + std::string(units - 1, '?') + "l", name)) << name;
+    }
+    EXPECT_TRUE(windowsPatternMatches("t>" + std::string(units - 1, '>') + "l", name)) << name;
+    for (const auto& [other, otherUnits] : characters)
+      EXPECT_EQ(windowsPatternMatches(name, "t" + other + "l"), other == character) << name << " ~ " << other;
+  }
 }
 
 }  // namespace
