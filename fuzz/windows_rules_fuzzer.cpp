@@ -1,6 +1,7 @@
 // Windows' rules as the POSIX probe follows them: the search's pattern matching over short
 // patterns and names against a plain recursive reading of the same rules that tries every way,
-// and the reading of a path's text over arbitrary paths against what such a reading must be.
+// and the reading of a path's text: paths built with a known reading must read so, and
+// arbitrary paths must read to what such a reading must be.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -16,12 +17,39 @@
 
 namespace {
 
-// One unit: an ASCII byte, or a whole UTF-8 character (two units for one past the BMP).
+// One UTF-16 unit: a well-formed UTF-8 character by the table of well-formed byte sequences
+// (first byte, then the range each following byte must be in), with an empty second unit for
+// a character past the BMP; any other byte, a unit of its own.
 std::vector<std::string> unitsOf(const std::string& text) {
+  struct Form {
+    unsigned char firstLow, firstHigh;
+    unsigned char next[3][2];
+    std::size_t length;
+  };
+  static const Form forms[] = {
+      {0x00, 0x7F, {}, 1},
+      {0xC2, 0xDF, {{0x80, 0xBF}}, 2},
+      {0xE0, 0xE0, {{0xA0, 0xBF}, {0x80, 0xBF}}, 3},
+      {0xE1, 0xEC, {{0x80, 0xBF}, {0x80, 0xBF}}, 3},
+      {0xED, 0xED, {{0x80, 0x9F}, {0x80, 0xBF}}, 3},
+      {0xEE, 0xEF, {{0x80, 0xBF}, {0x80, 0xBF}}, 3},
+      {0xF0, 0xF0, {{0x90, 0xBF}, {0x80, 0xBF}, {0x80, 0xBF}}, 4},
+      {0xF1, 0xF3, {{0x80, 0xBF}, {0x80, 0xBF}, {0x80, 0xBF}}, 4},
+      {0xF4, 0xF4, {{0x80, 0x8F}, {0x80, 0xBF}, {0x80, 0xBF}}, 4},
+  };
   std::vector<std::string> units;
   for (std::size_t i = 0; i < text.size();) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+    std::size_t length = 1;  // a byte of its own, unless a form holds it whole
+    for (const Form& form : forms) {
+      if (byte < form.firstLow || byte > form.firstHigh) continue;
+      bool whole = i + form.length <= text.size();
+      for (std::size_t k = 1; whole && k < form.length; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        whole = next >= form.next[k - 1][0] && next <= form.next[k - 1][1];
+      }
+      if (whole) length = form.length;
+    }
     units.push_back(text.substr(i, length));
     if (length == 4) units.push_back("");  // the second half of a surrogate pair
     i += length;
@@ -61,6 +89,18 @@ bool reference(const Units& p, std::size_t pi, const Units& n, std::size_t ni) {
   return more && n[ni] == c && reference(p, pi + 1, n, ni + 1);
 }
 
+// The search's rule for a pattern that ends in ".*": it matches what the pattern matches, and
+// also what the pattern without its ".*" matches ("tool.*" lists "tool").
+bool referenceMatch(const std::string& pattern, const std::string& name) {
+  const Units n = unitsOf(name);
+  const Units p = unitsOf(pattern);
+  if (p.size() > 255 || n.size() > 255) return false;
+  if (reference(p, 0, n, 0)) return true;
+  if (p.size() >= 2 && p[p.size() - 2] == "." && p.back() == "*")
+    return reference(Units(p.begin(), p.end() - 2), 0, n, 0);
+  return false;
+}
+
 }  // namespace
 
 // A path once read by Windows' rules is read as it is: no "." or empty name, ".." only at the
@@ -91,8 +131,73 @@ void checkReading(const std::string& path) {
   if (cmdseek::windowsReadingOf(*read) != read) std::abort();
 }
 
+// A path made of plain names, with what Windows' rules take away put into it ("./", a detour
+// "x/../", a doubled "/", one dot after a folder's name, dots and spaces after the last name,
+// "/." or "/x/.." after it), must read as the plain names.
+void checkDecoratedReading(FuzzedDataProvider& input) {
+  static const char* const folders[] = {"A", "b c", "d.e", "\xc3\xa9", ".x", "c..", "x*"};
+  static const char* const lasts[] = {"A", "t.exe", "b c", ".x", "\xc3\xa9", "t*", "c..x"};
+  static const char* const detours[] = {"gone", "A", "x.", ". x", "*", "c.."};
+  const auto pick = [&input](const auto& list) {
+    return std::string(list[input.ConsumeIntegralInRange<std::size_t>(0, std::size(list) - 1)]);
+  };
+  const bool absolute = input.ConsumeBool();
+  std::string path = absolute ? "/" : "";
+  std::string expected = path;
+  const auto noise = [&] {
+    switch (input.ConsumeIntegralInRange(0, 3)) {
+      case 1:
+        path += "./";
+        break;
+      case 2:
+        path += pick(detours) + "/../";
+        break;
+      case 3:
+        if (!path.empty()) path += "/";
+        break;
+      default:
+        break;
+    }
+  };
+  for (auto parents = input.ConsumeIntegralInRange(0, 2); parents > 0; --parents) {
+    path += "../";
+    if (!absolute) expected += "../";  // above the root is the root
+  }
+  for (auto count = input.ConsumeIntegralInRange(0, 4); count > 0; --count) {
+    noise();
+    const std::string folder = pick(folders);
+    path += folder;
+    if (folder.back() != '.' && input.ConsumeBool()) path += ".";
+    path += "/";
+    expected += folder + "/";
+  }
+  noise();
+  const std::string last = pick(lasts);
+  path += last;
+  expected += last;
+  switch (input.ConsumeIntegralInRange(0, 3)) {
+    case 1:
+      for (auto count = input.ConsumeIntegralInRange(1, 3); count > 0; --count)
+        path += input.ConsumeBool() ? "." : " ";
+      break;
+    case 2:
+      path += "/.";
+      break;
+    case 3:
+      path += "/" + pick(detours) + "/..";
+      break;
+    default:
+      break;
+  }
+  if (cmdseek::windowsReadingOf(path) != expected) std::abort();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
+  if (input.ConsumeBool()) {
+    checkDecoratedReading(input);
+    return 0;
+  }
   if (input.ConsumeBool()) {
     static const char* const parts[] = {"/", ".", "..", " ", "A", "b.", "c..", "*", "..."};
     std::string path;
@@ -102,19 +207,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkReading(path);
     return 0;
   }
-  static const char* const pieces[] = {"a", "b", ".",  "*",        "?",
-                                       "<", ">", "\"", "\xc3\xa9", "\xf0\x9f\x98\x80"};
+  // Names hold no pattern character; among their pieces, characters at each boundary of
+  // UTF-8's forms and bytes that are no UTF-8.
+  static const char* const namePieces[] = {"a",
+                                           "b",
+                                           ".",
+                                           " ",
+                                           "\xc3\xa9",
+                                           "\xf0\x9f\x98\x80",
+                                           "\xc2\x80",
+                                           "\xdf\xbf",
+                                           "\xe0\xa0\x80",
+                                           "\xe8\x80\x80",
+                                           "\xed\x9f\xbf",
+                                           "\xee\x80\x80",
+                                           "\xef\xbf\xbf",
+                                           "\xf0\x90\x80\x80",
+                                           "\xf4\x8f\xbf\xbf",
+                                           "\x80",
+                                           "\xc9",
+                                           "\xe0\x80\xae",
+                                           "\xed\xa0\x80",
+                                           "\xff"};
+  static const char* const patternOnly[] = {"*", "?", "<", ">", "\""};
+  constexpr std::size_t nameCount = std::size(namePieces);
   std::string pattern;
   std::string name;
+  for (auto count = input.ConsumeIntegralInRange(0, 9); count > 0; --count) {
+    const auto piece = input.ConsumeIntegralInRange<std::size_t>(0, nameCount + std::size(patternOnly) - 1);
+    pattern += piece < nameCount ? namePieces[piece] : patternOnly[piece - nameCount];
+  }
   for (auto count = input.ConsumeIntegralInRange(0, 9); count > 0; --count)
-    pattern += pieces[input.ConsumeIntegralInRange<std::size_t>(0, std::size(pieces) - 1)];
-  for (auto count = input.ConsumeIntegralInRange(0, 9); count > 0; --count)
-    name +=
-        pieces[input.ConsumeIntegralInRange<std::size_t>(0, std::size(pieces) - 3)];  // no pattern characters
-  Units p = unitsOf(pattern);
-  // "X.*" at the end: the dot is DOS_DOT.
-  if (p.size() >= 2 && p[p.size() - 2] == "." && p.back() == "*") p[p.size() - 2] = "\"";
-  const bool expected = reference(p, 0, unitsOf(name), 0);
-  if (cmdseek::windowsPatternMatches(pattern, name) != expected) std::abort();
+    name += namePieces[input.ConsumeIntegralInRange<std::size_t>(0, nameCount - 1)];
+  if (cmdseek::windowsPatternMatches(pattern, name) != referenceMatch(pattern, name)) std::abort();
   return 0;
 }
