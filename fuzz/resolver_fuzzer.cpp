@@ -1,6 +1,6 @@
 // The resolver over an arbitrary name, directory list and extension list, with an in-memory
-// file system that reads paths by their text as Windows does and has folders it cannot
-// search, checked against a plain model of the search order and against a search that
+// file system that reads paths by their text as Windows does, has devices and has folders it
+// cannot search, checked against a plain model of the search order and against a search that
 // skips nothing.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,6 +37,16 @@ struct Outcome {
 // the last component; the components.
 Strings normalised(const std::string& path) {
   Strings components;
+  // A verbatim path is not read: its prefix, then the names between backslashes as they are.
+  if (path.rfind("\\\\?\\", 0) == 0 || path.rfind("\\??\\", 0) == 0) {
+    components.push_back(path.substr(0, 4));
+    for (std::size_t start = 4; start <= path.size();) {
+      const std::size_t end = std::min(path.find('\\', start), path.size());
+      components.push_back(path.substr(start, end - start));
+      start = end + 1;
+    }
+    return components;
+  }
   std::size_t start = 0;
   while (start <= path.size()) {
     const std::size_t end = std::min(path.find_first_of("\\/", start), path.size());
@@ -62,8 +73,18 @@ std::string joined(const Strings& components) {
   return path;
 }
 
-// Files and folders by their normalised paths, and folders that cannot be searched: nothing
-// in such a folder or below it is found.
+// The names Windows gives to devices, any case, with trailing spaces, an extension or a colon:
+// CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM and LPT with a digit or a superscript 1, 2 or 3.
+bool isDeviceName(const std::string& name) {
+  static const std::regex device(
+      "([Cc][Oo][Nn]|[Pp][Rr][Nn]|[Aa][Uu][Xx]|[Nn][Uu][Ll]|[Cc][Oo][Nn][Ii][Nn]\\$|[Cc][Oo][Nn][Oo][Uu][Tt]"
+      "\\$|"
+      "([Cc][Oo][Mm]|[Ll][Pp][Tt])([0-9]|\xb9|\xb2|\xb3|\xc2\xb9|\xc2\xb2|\xc2\xb3)) *([.:][^]*)?");
+  return std::regex_match(name, device);
+}
+
+// Files and folders by their normalised paths, devices, and folders that cannot be searched:
+// nothing but a device in such a folder or below it is found.
 struct FileSystem {
   std::set<std::string> existing;
   std::set<std::string> unsearchableFolders;
@@ -75,6 +96,10 @@ struct FileSystem {
 
   cmdseek::ProbeResult probe(const std::string& candidate) const {
     Strings components = normalised(candidate);
+    // A device is there whatever folder its name is written in (but for a verbatim path).
+    if (!components.empty() && components[0] != "\\\\?\\" && components[0] != "\\??\\" &&
+        isDeviceName(components.back()))
+      return cmdseek::ProbeResult::found;
     const std::string path = joined(components);
     while (!components.empty()) {
       components.pop_back();
@@ -87,7 +112,8 @@ struct FileSystem {
 // The folder a candidate's probe tells of: its text up to the last separator, none when the
 // last component names no entry there (nothing, dots and spaces, a device name).
 std::optional<std::string> folderOf(const std::string& candidate) {
-  const auto separator = candidate.find_last_of("\\/");
+  const bool verbatim = candidate.rfind("\\\\?\\", 0) == 0 || candidate.rfind("\\??\\", 0) == 0;
+  const auto separator = verbatim ? candidate.rfind('\\') : candidate.find_last_of("\\/");
   if (separator == std::string::npos) return std::nullopt;
   const std::string last = candidate.substr(separator + 1);
   if (last.find_first_not_of(". ") == std::string::npos) return std::nullopt;
