@@ -37,6 +37,8 @@ struct ProcessRequest {
   // Windows: started as a launcher that hides the window does it (CREATE_NO_WINDOW), with a
   // console of its own that nobody sees.
   bool hiddenConsole = false;
+  // Windows: how long the program may run before it is ended as "did not finish in time".
+  unsigned timeLimitMs = 60000;
 };
 
 ProcessRun runProcess(const ProcessRequest& request);

@@ -14,8 +14,6 @@
 namespace blackbox {
 namespace {
 
-constexpr DWORD kTimeLimitMs = 60000;
-
 class Handle {
  public:
   explicit Handle(HANDLE handle) : handle_(handle) {}
@@ -157,7 +155,7 @@ ProcessRun runProcess(const ProcessRequest& request) {
       while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) run.out.append(buffer, n);
     });
   }
-  const bool finished = WaitForSingleObject(process.hProcess, kTimeLimitMs) == WAIT_OBJECT_0;
+  const bool finished = WaitForSingleObject(process.hProcess, request.timeLimitMs) == WAIT_OBJECT_0;
   if (!finished) {
     TerminateProcess(process.hProcess, 1);
     WaitForSingleObject(process.hProcess, INFINITE);
