@@ -1,14 +1,15 @@
 // The README's guide to where cmd.exe runs another file than cmdseek names, row by row against
 // the cmd.exe of the system the test runs on: a batch file sets the row's path and pathext and
 // types the name, and the files of the row say who ran (copies of the who-ran program, batch
-// files that echo their own path). Each row holds what Wine's cmd did, measured there, and what
-// Windows' documentation says where that differs; on Windows itself the test confirms each row
-// or shows where the guide must be corrected. cmdseek's own answers are cases of the black-box
-// table.
+// files that echo their own path). Each row holds what the cmd of Wine 8 (Debian 12) and of
+// Wine 10 (Debian 13 and unstable) did, measured there, and what Windows' documentation says
+// where that differs; on Windows itself the test confirms each row or shows where the guide
+// must be corrected. cmdseek's own answers are cases of the black-box table.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ namespace system_checks {
 namespace {
 
 constexpr const char* nothingRan = "nothing";
+// cmd had not ended when the row's time was up.
+constexpr const char* stillRunning = "still running";
+constexpr DWORD rowTimeLimitMs = 15000;
 
 struct GuideRow {
   const char* title;
@@ -29,8 +33,9 @@ struct GuideRow {
   std::vector<std::string> folders;
   std::vector<std::string> setup;  // lines of the driver before the name is typed; {work} the folder
   std::string typed;
-  std::string underWine;       // the file that ran, relative to the folder, or "nothing"
-  std::string onWindows = "";  // where Windows documents another outcome than Wine's
+  std::string underWine;         // the file that ran under Wine 8, relative to the folder, or "nothing"
+  std::string onWindows = "";    // where Windows documents another outcome than Wine's
+  std::string underWine10 = "";  // where Wine 10 did otherwise than Wine 8
 };
 
 // 12 folders of 23 letters: a batch file in it is past MAX_PATH from the drive.
@@ -50,7 +55,8 @@ const std::vector<GuideRow>& rows() {
        "tool",
        "A\\tool.bat"},
       {"the current folder first", {"A/tool.exe"}, {"tool.bat"}, {}, {}, "tool", "tool.bat"},
-      {"never a .dll", {}, {}, {}, {"set \"pathext=.EXE;.BAT;.DLL\""}, "tool", nothingRan},
+      // A program named .dll, with the driver's pathext, which has no .DLL (nor has Windows' own).
+      {"never a .dll", {"A/tool.dll"}, {}, {}, {}, "tool", nothingRan},
       {"pathext set to nothing: the default list",
        {"A/tool.exe"},
        {"A/tool.bat"},
@@ -65,7 +71,9 @@ const std::vector<GuideRow>& rows() {
        {},
        {"set \"pathext=.exe;\""},
        "tool",
-       "A\\tool"},
+       "A\\tool",
+       "",
+       nothingRan},
       {"a name with a dot gets an extension",
        {"A/python3.12.exe"},
        {},
@@ -88,15 +96,19 @@ const std::vector<GuideRow>& rows() {
       {"path not set: the current folder still", {"tool.exe"}, {}, {}, {"set path="}, "tool", "tool.exe"},
       {"a folder named like the program", {}, {}, {"A/tool.exe"}, {}, "tool", nothingRan},
       {"a wildcard", {"A/tool.exe"}, {}, {}, {}, "to*", nothingRan},
-      {"a device name", {}, {}, {}, {}, "nul", nothingRan},
-      // Wine's cmd says "File name is too long." and runs nothing, not even B's.
+      // A program whose name is a device's, made through "\\?\".
+      {"a device name", {"A/nul.exe"}, {}, {}, {}, "nul", nothingRan},
+      // Wine 8's cmd says "File name is too long." and runs nothing, not even B's; Wine 10's does
+      // not end.
       {"an entry past MAX_PATH stops the search",
        {},
        {"A/" + deepFolder() + "/tool.bat", "B/tool.bat"},
        {},
        {"set \"path={work}\\A\\" + deepFolder() + ";B\""},
        "tool",
-       nothingRan},
+       nothingRan,
+       "",
+       stillRunning},
       {"a built-in command first", {"A/dir.exe"}, {}, {}, {}, "dir", nothingRan},
       {"several words: the first one runs",
        {"A/my.exe", "A/my tool.exe"},
@@ -175,7 +187,8 @@ bool namedAs(const std::string& entry, const std::string& name) {
 }
 
 TEST(CmdGuideTest, EachRowAsThisSystemsCmdRunsIt) {
-  const bool onWindows = !support::underWine();
+  const int wine = support::wineMajorVersion();
+  std::cout << (wine == 0 ? std::string("Windows itself") : "Wine " + std::to_string(wine)) << "\n";
   for (const GuideRow& row : rows()) {
     SCOPED_TRACE(row.title);
     const Folder folder("cmd-guide");
@@ -198,13 +211,17 @@ TEST(CmdGuideTest, EachRowAsThisSystemsCmdRunsIt) {
           !namedAs(entry, "NoDefaultCurrentDirectoryInExePath"))
         request.environment.push_back(entry);
     }
+    // A row that hangs is a row's outcome too, seen in bounded time.
+    request.timeLimitMs = rowTimeLimitMs;
     const blackbox::ProcessRun run = folder.run(request);
-    ASSERT_EQ(run.trouble, "");
-    const std::string expected = onWindows && !row.onWindows.empty() ? row.onWindows : row.underWine;
-    EXPECT_EQ(whoRan(run.out, folder.path()), lowered(expected))
-        << "typed " << row.typed << "\nstandard output:\n"
-        << run.out << "standard error:\n"
-        << run.err;
+    ASSERT_TRUE(run.trouble.empty() || run.trouble == "did not finish in time") << run.trouble;
+    const std::string outcome = run.trouble.empty() ? whoRan(run.out, folder.path()) : stillRunning;
+    const std::string expected = wine == 0 && !row.onWindows.empty()      ? row.onWindows
+                                 : wine >= 10 && !row.underWine10.empty() ? row.underWine10
+                                                                          : row.underWine;
+    EXPECT_EQ(outcome, lowered(expected)) << "typed " << row.typed << "\nstandard output:\n"
+                                          << run.out << "standard error:\n"
+                                          << run.err;
   }
 }
 

@@ -52,11 +52,12 @@ void Folder::file(const std::string& relative, const std::string& content) const
 
 void Folder::directory(const std::string& relative) const { blackbox::createDirectories(*this / relative); }
 
+// Copied to the "\\?\" form of its path, which names a file even where the name is a device's.
 void Folder::whoRan(const std::string& relative) const {
   const std::string path = *this / relative;
   blackbox::createFile(path);
-  if (!CopyFileW(support::wideFromUtf8(programs().whoRan).c_str(), support::wideFromUtf8(path).c_str(),
-                 FALSE))
+  if (!CopyFileW(support::wideFromUtf8(programs().whoRan).c_str(),
+                 (L"\\\\?\\" + support::wideFromUtf8(path)).c_str(), FALSE))
     throw std::runtime_error("cannot copy the who-ran program to " + path);
 }
 
