@@ -220,6 +220,11 @@ TEST(ProbeDecisions, ADeepPatternKeepsItsTrailingDots) {
     EXPECT_EQ(search.fullAsked, std::vector<std::wstring>{c.fullAsked}) << c.candidate;
     EXPECT_EQ(search.wideAsked, std::vector<std::wstring>{c.wideAsked}) << c.candidate;
   }
+  // A folder whose full path cannot be made: a miss, and no search.
+  ScriptedSearch search;
+  search.narrowError = ERROR_FILENAME_EXCED_RANGE;
+  EXPECT_EQ(describe(probeWith(folder + "to*.", search)), "notFound");
+  EXPECT_TRUE(search.wideAsked.empty());
 }
 
 // A letter from Q to Y that no drive has, or 0.

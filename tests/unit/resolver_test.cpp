@@ -241,12 +241,12 @@ INSTANTIATE_TEST_SUITE_P(
                     // In a verbatim path "/" is part of a name: the folder of
                     // "\\?\C:\L\tool.e/xe" is "\\?\C:\L", and "\\?\C:\L\tool.e" is another.
                     ResolveCase{"VerbatimPathsSplitAtBackslashOnly",
-                                {"\\\\?\\C:\\L", "\\\\?\\C:\\L\\tool.e", "\\??\\C:\\M"},
+                                {"\\\\?\\C:\\L", "\\??\\C:\\M", "\\\\?\\C:\\L\\tool.e"},
                                 {".e/xe", ".bat"},
                                 "tool",
                                 {"\\\\?\\C:\\L\\tool.e\\tool.bat"},
-                                {"\\\\?\\C:\\L\\tool.e/xe", "\\\\?\\C:\\L\\tool.e\\tool.e/xe",
-                                 "\\??\\C:\\M\\tool.e/xe", "\\\\?\\C:\\L\\tool.e\\tool.bat"},
+                                {"\\\\?\\C:\\L\\tool.e/xe", "\\??\\C:\\M\\tool.e/xe",
+                                 "\\\\?\\C:\\L\\tool.e\\tool.e/xe", "\\\\?\\C:\\L\\tool.e\\tool.bat"},
                                 "\\\\?\\C:\\L\\tool.e\\tool.bat",
                                 "",
                                 {"\\\\?\\C:\\L\\tool.e/xe", "\\??\\C:\\M\\tool.e/xe"}},
