@@ -116,6 +116,8 @@ struct ProbeCase {
   // What Wine 8 answers where that differs (Wine 10 answers some as Windows does): under Wine
   // either is taken; the Windows column is for a Windows machine to confirm.
   std::optional<ProbeResult> wine = std::nullopt;
+  // The other answer that Windows itself may give, where its versions differ.
+  std::optional<ProbeResult> orOnWindows = std::nullopt;
 };
 
 TEST_F(ProbeTest, EachKindOfCandidate) {
@@ -153,11 +155,27 @@ TEST_F(ProbeTest, EachKindOfCandidate) {
       // "\\.\" is resolved as any path is (POSIX reads "//./" as the root).
       {"\\\\.\\ and a file", "\\\\.\\" + root() + "\\dir\\..\\tool.exe", found, found},
       {"\\\\.\\ and a deep file", "\\\\.\\" + deep() + "\\x\\..\\tool.exe", found, found},
+      // The endings that the deep twins are compared on, each with its own answer.
+      {"a name in other letters", root() + "\\TOOL.EXE", notFound, found},
+      {"a trailing dot", root() + "\\tool.exe.", found, found},
+      {"a trailing space", root() + "\\tool.exe ", found, found},
+      {"\".\" on the way", root() + "\\.\\tool.exe", found, found},
+      {"\"/\" as the separator", root() + "/tool.exe", found, found},
+      {"\"/\" and \"..\"", root() + "\\dir/../tool.exe", found, found},
+      {"a last name of three dots", root() + "\\dir\\...", notFound, notFound},
+      // A device is found in any folder, where the name is a device's (Windows 11 no longer
+      // reads one with an extension so: there "nul.exe" is a file that does not exist); Wine
+      // finds none in a missing folder.
+      {"a device name with an extension", root() + "\\nul.exe", notFound, found, std::nullopt, notFound},
+      {"a device name in a missing folder", root() + "\\gone\\nul.exe", notFound, found, unsearchable,
+       unsearchable},
+      {"a device name", root() + "\\dir\\con", notFound, found},
   };
   const bool wine = underWine();
   for (const ProbeCase& c : cases) {
     const ProbeResult answer = candidateExists(c.candidate);
     if (onWindows && wine && c.wine && answer == *c.wine) continue;
+    if (onWindows && !wine && c.orOnWindows && answer == *c.orOnWindows) continue;
     EXPECT_EQ(answer, onWindows ? c.windows : c.posix) << c.title << ": " << c.candidate;
   }
 }
