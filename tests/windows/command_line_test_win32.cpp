@@ -35,17 +35,22 @@ std::vector<std::string> splitByTheRuntime(const Folder& folder, const std::stri
 struct Glued {
   const char* afterTheName;
   bool withoutManifest;
+  bool refused = false;  // the system code page (1252) lacks a character of it
 };
+
+const std::string refusal =
+    "cmdseek: the command name holds characters that the system code page cannot represent\r\n";
 
 TEST(GluedCommandLineTest, ReadAsTheLinkedRuntimeSplitsIt) {
   const Folder folder("glued");
   for (const char* file : {"A/tool.exe", "A/x.exe", "A/tool x.exe", "A/my tool.exe", "A/caf\xc3\xa9.exe"})
     folder.file(file);
   const std::vector<std::string> environment{"path=A", "pathext=.exe"};
-  for (const Glued& c : {Glued{"tool", false}, Glued{"tool x", false}, Glued{"\"my tool\"", false},
-                         Glued{" tool", false}, Glued{"/?", false}, Glued{"caf\xc3\xa9", true},
-                         // 1252 lacks it: the name is refused wherever the runtime puts it in an argument.
-                         Glued{"tool\xf0\x9f\x98\x80", true}, Glued{"tool \xf0\x9f\x98\x80", true}}) {
+  for (const Glued& c :
+       {Glued{"tool", false}, Glued{"tool x", false}, Glued{"\"my tool\"", false}, Glued{" tool", false},
+        Glued{"/?", false}, Glued{"caf\xc3\xa9", true},
+        // 1252 lacks it: the name is refused wherever the runtime puts it in an argument.
+        Glued{"tool\xf0\x9f\x98\x80", true, true}, Glued{"tool \xf0\x9f\x98\x80", true, true}}) {
     const std::string program = c.withoutManifest ? programs().withoutManifest : programs().cmdseek;
     const std::vector<std::string> arguments = splitByTheRuntime(folder, c.afterTheName);
     std::string shown;
@@ -67,6 +72,18 @@ TEST(GluedCommandLineTest, ReadAsTheLinkedRuntimeSplitsIt) {
     EXPECT_EQ(run.out, expected.out);
     EXPECT_EQ(run.err, expected.err);
     EXPECT_EQ(run.status, expected.status);
+    // And by itself: a name the code page lacks is refused wherever the runtime put it in an
+    // argument; where it made no argument at all (Wine's msvcrt.dll glues "tool😀" to the
+    // program's name), there is only the usage screen.
+    if (c.refused) {
+      EXPECT_EQ(run.out, "");
+      if (arguments.empty()) {
+        EXPECT_NE(run.err.find("\tusage : Cmdseek [cmd-name]\r\n"), std::string::npos) << run.err;
+      } else {
+        EXPECT_EQ(run.err, refusal);
+      }
+      EXPECT_EQ(run.status, 0xFFFFFFFFu);
+    }
   }
 }
 
