@@ -13,12 +13,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s UPGRADE-CODE\n", argv[0]);
     return 2;
   }
+  // The list ends with ERROR_NO_MORE_ITEMS; any other answer is a list that could not be read,
+  // which must not pass for an empty one.
   char product[39];
-  for (DWORD i = 0; MsiEnumRelatedProductsA(argv[1], 0, i, product) == ERROR_SUCCESS; ++i) {
+  UINT status = ERROR_SUCCESS;
+  for (DWORD i = 0; (status = MsiEnumRelatedProductsA(argv[1], 0, i, product)) == ERROR_SUCCESS; ++i) {
     char version[64] = "";
     DWORD size = sizeof version;
-    MsiGetProductInfoA(product, INSTALLPROPERTY_VERSIONSTRING, version, &size);
+    const UINT info = MsiGetProductInfoA(product, INSTALLPROPERTY_VERSIONSTRING, version, &size);
+    if (info != ERROR_SUCCESS) {
+      std::fprintf(stderr, "%s: no version for %s (error %u)\n", argv[0], product, info);
+      return 1;
+    }
     std::printf("%s %s\n", product, version);
+  }
+  if (status != ERROR_NO_MORE_ITEMS) {
+    std::fprintf(stderr, "%s: the products of %s cannot be listed (error %u)\n", argv[0], argv[1], status);
+    return 1;
   }
   return 0;
 }
