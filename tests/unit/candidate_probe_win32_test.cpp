@@ -6,6 +6,7 @@
 #include <sddl.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -282,26 +283,45 @@ TEST(ProbeOnThisSystem, AShareThatIsNotThereIsAskedOncePerLookup) {
   blackbox::removeTree(next);
 }
 
-// A drive made as subst makes it, whose folder was then removed.
+// A drive whose folder was removed: on Windows made as subst makes it; under Wine, whose
+// DefineDosDeviceW makes no drive its file search sees, a drive of the prefix (a dosdevices
+// link) that the test's fixture made, named in CMDSEEK_TEST_WINE_DRIVE as "Q:|FOLDER" with the
+// folder it shows.
 TEST(ProbeOnThisSystem, ADriveWhoseFolderWasRemovedIsAskedOncePerLookup) {
-  if (support::underWine())
-    GTEST_SKIP() << "for Windows itself: Wine's DefineDosDeviceW makes no drive its file search sees";
-  const char letter = unusedDriveLetter();
-  ASSERT_NE(letter, 0) << "every drive letter from Q to Y is in use";
-  const std::string drive = std::string(1, letter) + ":";
-  const std::string target = temporaryFolder("subst-target");
+  std::string drive;
+  std::string target;
+  std::wstring wideDrive;
+  std::wstring wideTarget;
+  if (support::underWine()) {
+    const char* given = std::getenv("CMDSEEK_TEST_WINE_DRIVE");
+    ASSERT_NE(given, nullptr)
+        << "under Wine this test needs the drive its ctest fixture makes (CMDSEEK_TEST_WINE_DRIVE)";
+    const std::string text = given;
+    ASSERT_EQ(text.find('|'), 2u) << "CMDSEEK_TEST_WINE_DRIVE is " << text;
+    drive = text.substr(0, 2);
+    target = text.substr(3);
+    blackbox::removeTree(target);
+    blackbox::createDirectories(target);
+  } else {
+    const char letter = unusedDriveLetter();
+    ASSERT_NE(letter, 0) << "every drive letter from Q to Y is in use";
+    drive = std::string(1, letter) + ":";
+    target = temporaryFolder("subst-target");
+    wideDrive = support::wideFromUtf8(drive);
+    wideTarget = support::wideFromUtf8(target);
+    ASSERT_TRUE(DefineDosDeviceW(0, wideDrive.c_str(), wideTarget.c_str())) << "error " << GetLastError();
+  }
   const std::string next = temporaryFolder("subst-next");
   blackbox::createFile(target + "\\tool.EXE");
   blackbox::createFile(next + "\\tool.EXE");
-  const std::wstring wideDrive = support::wideFromUtf8(drive);
-  const std::wstring wideTarget = support::wideFromUtf8(target);
-  ASSERT_TRUE(DefineDosDeviceW(0, wideDrive.c_str(), wideTarget.c_str())) << "error " << GetLastError();
   EXPECT_EQ(describe(candidateExists(drive + "\\tool.EXE")), "found") << drive << " shows " << target;
   blackbox::removeTree(target);
   EXPECT_EQ(describe(candidateExists(drive + "\\tool.EXE")), "folderUnsearchable");
   expectAskedOnce(drive, next);
-  EXPECT_TRUE(DefineDosDeviceW(DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE, wideDrive.c_str(),
-                               wideTarget.c_str()));
+  if (!wideDrive.empty()) {
+    EXPECT_TRUE(DefineDosDeviceW(DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE, wideDrive.c_str(),
+                                 wideTarget.c_str()));
+  }
   blackbox::removeTree(next);
 }
 
