@@ -24,8 +24,9 @@ constexpr ErrorMeaning errorMeanings[] = {
     {ERROR_PATH_NOT_FOUND, SearchError::folderOrTooDeep},
     {ERROR_FILENAME_EXCED_RANGE, SearchError::tooLong},  // past MAX_PATH
     // With UTF-8 as the process code page, the narrow search runs the wide one and converts
-    // the entry's names into WIN32_FIND_DATAA; a name past 259 bytes or a short name past 13
-    // (two CJK characters) does not fit, and the search fails although the entry exists.
+    // the entry's names into WIN32_FIND_DATAA; a name past 259 bytes, or a short name past 13
+    // (where the volume makes short names beyond ASCII: FAT, or NTFS with extended characters
+    // allowed in them), does not fit, and the search fails although the entry exists.
     {ERROR_MORE_DATA, SearchError::namesDoNotFit},
     {ERROR_DIRECTORY, SearchError::folder},      // a folder on the way is a file
     {ERROR_ACCESS_DENIED, SearchError::folder},  // the folder may not be listed

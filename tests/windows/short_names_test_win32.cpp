@@ -1,8 +1,11 @@
 // A file whose 8.3 short name passes the 13 bytes that the narrow search's record holds for it
 // once written in UTF-8 (CJK characters, or any beyond ASCII that the volume takes in a short
 // name): found by its short name, by a pattern and by its long name. The short name is set as
-// `fsutil file setshortname` sets it, which needs an NTFS volume and the restore privilege,
-// both of which a Windows runner's user has. Wine has no short names of this kind.
+// `fsutil file setshortname` sets it, which needs the restore privilege. Only some volumes take
+// such a short name: FAT, whose short names are in the OEM code page, and NTFS where
+// NtfsAllowExtendedCharacterIn8dot3Name is set (it is not by default); an ASCII short name is
+// at most 12 bytes, which the record always holds. Where the volume refuses them all, the test
+// is skipped with every refusal. Wine has no short names of this kind.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -57,6 +60,7 @@ TEST(ShortNamesTest, ShortNameTooLongForTheNarrowRecordIsFound) {
   accented += "~1";
   std::string shortBase;
   std::string refusals;
+  bool onlyInvalidParameter = true;
   for (const std::string& tried : {std::string("\xe4\xb8\xad\xe6\x96\x87XY~1"), accented}) {
     const DWORD error = setShortName(folder / ("A/" + longName), tried + ".EXE");
     if (error == ERROR_SUCCESS) {
@@ -64,8 +68,16 @@ TEST(ShortNamesTest, ShortNameTooLongForTheNarrowRecordIsFound) {
       break;
     }
     refusals += " " + tried + ".EXE: error " + std::to_string(error) + ";";
+    if (error != ERROR_INVALID_PARAMETER) onlyInvalidParameter = false;
   }
-  ASSERT_FALSE(shortBase.empty()) << "no short name was taken:" << refusals;
+  if (shortBase.empty()) {
+    // A volume that takes no short name beyond ASCII says the name is not valid for it; any
+    // other refusal is a fault of the test or of its rights.
+    ASSERT_TRUE(onlyInvalidParameter) << "no short name was taken:" << refusals;
+    GTEST_SKIP() << "this volume takes no short name beyond ASCII, and an ASCII one (at most 12 bytes) "
+                    "always fits the narrow record; refused:"
+                 << refusals;
+  }
   std::cout << "short name " << shortBase << ".EXE (" << shortBase.size() + 4 << " bytes in UTF-8)"
             << (refusals.empty() ? "" : "; refused:" + refusals) << "\n";
 
