@@ -321,6 +321,9 @@ TEST(ProbeOnThisSystem, ADriveWhoseFolderWasRemovedIsAskedOncePerLookup) {
   if (!wideDrive.empty()) {
     EXPECT_TRUE(DefineDosDeviceW(DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE, wideDrive.c_str(),
                                  wideTarget.c_str()));
+    // The letter is free again: the system knows no such device.
+    wchar_t defined[MAX_PATH];
+    EXPECT_EQ(QueryDosDeviceW(wideDrive.c_str(), defined, MAX_PATH), 0u) << drive << " is still defined";
   }
   blackbox::removeTree(next);
 }
