@@ -147,8 +147,8 @@ TEST_F(ConsoleTest, ShowsTheUsageScreenRowByRow) {
       tab + "Prints out which file is called when a command is given",
       "",
       tab +
-          "It searches the current directory, then each directory of path, "
-          "with each extension of pathext.",
+          "For each extension of pathext in turn, it searches the current directory, "
+          "then each directory of path.",
       "",
       tab + "usage : Cmdseek [cmd-name]",
       "",
