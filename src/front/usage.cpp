@@ -9,8 +9,8 @@ void printUsage(const StandardStream& stream) {
       "\t--------------------------------------------------------------",
       "\tPrints out which file is called when a command is given",
       "",
-      "\tFor each extension of pathext in turn, it searches the current directory, then each directory of "
-      "path.",
+      ("\tFor each extension of pathext in turn, it searches the current directory, then each directory of "
+       "path."),
       "",
       "\tusage : Cmdseek [cmd-name]",
       "",
