@@ -98,8 +98,9 @@ const std::vector<GuideRow>& rows() {
       {"a wildcard", {"A/tool.exe"}, {}, {}, {}, "to*", nothingRan},
       // A program whose name is a device's, made through "\\?\".
       {"a device name", {"A/nul.exe"}, {}, {}, {}, "nul", nothingRan},
-      // Wine 8's cmd says "File name is too long." and runs nothing, not even B's; Wine 10's does
-      // not end.
+      // Wine 8's cmd says "File name is too long." and runs nothing, not even B's; Wine 10's
+      // mostly does not end, and once, on a loaded machine, ended running nothing: either way
+      // B's is not run.
       {"an entry past MAX_PATH stops the search",
        {},
        {"A/" + deepFolder() + "/tool.bat", "B/tool.bat"},
@@ -219,9 +220,12 @@ TEST(CmdGuideTest, EachRowAsThisSystemsCmdRunsIt) {
     const std::string expected = wine == 0 && !row.onWindows.empty()      ? row.onWindows
                                  : wine >= 10 && !row.underWine10.empty() ? row.underWine10
                                                                           : row.underWine;
-    EXPECT_EQ(outcome, lowered(expected)) << "typed " << row.typed << "\nstandard output:\n"
-                                          << run.out << "standard error:\n"
-                                          << run.err;
+    // A row held as "still running" is met too by a cmd that ends without running anything.
+    const bool met = outcome == lowered(expected) || (expected == stillRunning && outcome == nothingRan);
+    EXPECT_TRUE(met) << "ran " << outcome << ", expected " << lowered(expected) << "\ntyped " << row.typed
+                     << "\nstandard output:\n"
+                     << run.out << "standard error:\n"
+                     << run.err;
   }
 }
 
