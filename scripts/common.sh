@@ -2,9 +2,15 @@
 # way a build runs.
 
 # A script that stops at a failed command says which, inside a function too (errtrace); set -e
-# alone would stop in silence.
+# alone would stop in silence. A subshell killed by a signal (an interrupt of the whole process
+# group, or a pipe that its partner's death broke) is no failure of its own: the script's
+# signal handler speaks for it.
 set -o errtrace
-trap 'echo "cmdseek: ${BASH_SOURCE[0]-$0}:$LINENO: failed (status $?): $BASH_COMMAND" >&2' ERR
+failed_command() { # STATUS LINE COMMAND
+  [ "$BASHPID" = "$$" ] || [ "$1" -le 128 ] || return 0
+  echo "cmdseek: ${BASH_SOURCE[1]-$0}:$2: failed (status $1): $3" >&2
+}
+trap 'failed_command $? $LINENO "$BASH_COMMAND"' ERR
 
 native_packages=(cmake ninja-build g++ libgtest-dev)
 # The Windows build: the cross compiler, GoogleTest's sources; Wine and script to run it.
@@ -76,12 +82,69 @@ run_exit_actions() {
 }
 trap run_exit_actions EXIT
 
+# An interrupt (INT, TERM, HUP) says so, by signal, removes what the script had made, and ends
+# it by that very signal, as its caller expects. bash runs the handler once the command in the
+# foreground has ended.
+on_signal() { # NAME
+  trap '' INT TERM HUP
+  echo "cmdseek: $(basename -- "$0") was interrupted (SIG$1); what it had begun is removed" >&2
+  run_exit_actions
+  trap - EXIT "$1"
+  kill -s "$1" "$$"
+}
+catch_signals() {
+  local signal
+  for signal in INT TERM HUP; do
+    # shellcheck disable=SC2064 # the signal's name is fixed now, on purpose
+    trap "on_signal $signal" "$signal"
+  done
+}
+catch_signals
+
+# suite_by_version VERSION [CODENAME]: the Debian suite a package version comes from, told by
+# its form, for a version that the apt sources no longer hold: a backport (~bpo12+1), an update
+# to a release (+deb12u1 or ~deb12u1: its security suite or a point release), or else the
+# release itself (CODENAME, by default this machine's).
+suite_by_version() {
+  local codenames=([10]=buster [11]=bullseye [12]=bookworm [13]=trixie [14]=forky [15]=duke) number
+  local release=${2-} backport='~bpo([0-9]+)[+]' update='[~+]deb([0-9]+)u[0-9]+'
+  [ -n "$release" ] || release=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release 2>/dev/null)
+  if [[ "$1" =~ $backport ]]; then
+    number=${BASH_REMATCH[1]}
+    echo "${codenames[number]-Debian $number}-backports"
+  elif [[ "$1" =~ $update ]]; then
+    number=${BASH_REMATCH[1]}
+    echo "${codenames[number]-Debian $number}-security or a ${codenames[number]-Debian $number} point release"
+  else
+    echo "${release:-the release of this machine}"
+  fi
+}
+
+# private_file VARIABLE NAME: a path for a work file in a folder of this run's own (mode 0700,
+# in TMPDIR), which goes when the script ends. Each path is registered before it exists, so
+# that no interrupt can leave one behind.
+private_folder=""
+private_file() {
+  local attempt
+  if [ -z "$private_folder" ]; then
+    for attempt in 1 2 3 4 5 6 7 8; do
+      private_folder=${TMPDIR:-/tmp}/cmdseek.$$.$attempt$RANDOM$RANDOM
+      temporary_paths+=("$private_folder")
+      mkdir -m 0700 -- "$private_folder" 2>/dev/null && break
+      private_folder=""
+    done
+    [ -n "$private_folder" ] || { echo "cmdseek: cannot make a work folder in ${TMPDIR:-/tmp}" >&2; exit 1; }
+  fi
+  printf -v "$1" '%s/%s' "$private_folder" "$2"
+}
+
 # quietly COMMAND...: runs a build step with its output kept aside, and shows that output when
 # the step fails (then the calling script stops with the step's status).
+quietly_runs=0
 quietly() {
   local log status=0
-  log=$(mktemp) || exit 1
-  temporary_paths+=("$log")
+  quietly_runs=$((quietly_runs + 1))
+  private_file log "step-$quietly_runs.log"
   "$@" >"$log" 2>&1 || status=$?
   if [ "$status" -ne 0 ]; then
     cat "$log" >&2
