@@ -1,16 +1,20 @@
-# shellcheck shell=bash disable=SC2154
-# Signing for scripts/package: the password, the signer's certificate and its checks, signing,
-# and attaching published signatures. Sourced; the caller sets `build` (a folder for the
-# work files), `SOURCE_DATE_EPOCH` and calls take_signing_password before it starts any other
-# program.
+# shellcheck shell=bash disable=SC2154,SC2034
+# Signing for scripts/package: the password, the signer's certificate, its chain and their
+# checks, signing, and attaching published signatures. Sourced; the caller sets `build` (a
+# folder for the logs), `run` (this run's own folder for work files, removed when it ends),
+# `SOURCE_DATE_EPOCH` and calls take_signing_password before it starts any other program.
+
+# The roots this machine trusts, as Debian's ca-certificates gathers them.
+trusted_roots=/etc/ssl/certs/ca-certificates.crt
 
 # The password of the .p12: from CMDSEEK_SIGNING_PASSWORD (which the caller has moved into
 # password_from_environment and password_in_environment, and out of the environment, before
 # it started any program), from the file that CMDSEEK_SIGNING_PASSWORD_FILE names, or asked
-# for without echo when there is a terminal; none when there is neither. It stays in this
-# shell alone (never exported), reaches openssl and osslsigncode through a pipe only, and no
-# trace (bash -x) prints it.
+# for without echo when there is a terminal; none when there is neither
+# (signing_password_given says which). It stays in this shell alone (never exported), reaches
+# openssl and osslsigncode through a pipe only, and no trace (bash -x) prints it.
 signing_password=""
+signing_password_given=yes
 take_signing_password() { # KEY.p12
   { local tracing=$-; set +x; } 2>/dev/null
   if [ "${password_in_environment-}" = yes ]; then
@@ -23,6 +27,8 @@ take_signing_password() { # KEY.p12
   elif [ -t 0 ]; then
     IFS= read -r -s -p "Password of $1 (Enter for none): " signing_password || true
     echo >&2
+  else
+    signing_password_given=no
   fi
   password_from_environment=""
   case $tracing in *x*) set -x ;; esac
@@ -50,10 +56,21 @@ split_certificates() { # BUNDLE FOLDER
   awk -v folder="$2" '/-----BEGIN CERTIFICATE-----/ { n++ } n { print > (folder "/" n ".pem") }' "$1"
 }
 fingerprint_of() { openssl x509 -in "$1" -noout -fingerprint -sha256 | sed 's/^.*=//'; }
+subject_of() { openssl x509 -in "$1" -noout -subject | sed 's/^subject= *//'; }
+issuer_of() { openssl x509 -in "$1" -noout -issuer | sed 's/^issuer= *//'; }
 epoch_of_date() { date -u -d "$1" +%s; }
 not_before_of() { epoch_of_date "$(openssl x509 -in "$1" -noout -startdate | sed 's/^notBefore=//')"; }
 not_after_of() { epoch_of_date "$(openssl x509 -in "$1" -noout -enddate | sed 's/^notAfter=//')"; }
 utc_of() { date -u -d "@$1" '+%Y-%m-%d %H:%M:%S UTC'; }
+# The certificate of FOLDER (made by split_certificates) with that subject, if any.
+certificate_named() { # FOLDER SUBJECT
+  local certificate
+  for certificate in "$1"/*.pem; do
+    [ -f "$certificate" ] || continue
+    [ "$(subject_of "$certificate")" != "$2" ] || { echo "$certificate"; return 0; }
+  done
+  return 1
+}
 
 # The reasons openssl and osslsigncode give in a log, on one line.
 causes_in() { # LOG
@@ -61,10 +78,186 @@ causes_in() { # LOG
     paste -sd ';' - | sed 's/;/; /g'
 }
 
+# The trust anchors for a chain: the self-signed certificates of FOLDER (a self-signed signer
+# is its own anchor), the roots named in CMDSEEK_SIGNING_CA and the machine's trusted roots.
+gather_anchors() { # FOLDER OUT
+  local certificate subject
+  : >"$2"
+  for certificate in "$1"/*.pem; do
+    [ -f "$certificate" ] || continue
+    subject=$(subject_of "$certificate")
+    [ "$subject" != "$(issuer_of "$certificate")" ] || cat "$certificate" >>"$2"
+  done
+  if [ -n "${CMDSEEK_SIGNING_CA-}" ]; then
+    if ! grep -q -- '-----BEGIN CERTIFICATE-----' "$CMDSEEK_SIGNING_CA" 2>/dev/null; then
+      echo "cmdseek: CMDSEEK_SIGNING_CA names $CMDSEEK_SIGNING_CA, which is no file of PEM certificates; no package written" >&2
+      exit 1
+    fi
+    cat "$CMDSEEK_SIGNING_CA" >>"$2"
+  fi
+  [ ! -r "$trusted_roots" ] || cat "$trusted_roots" >>"$2"
+}
+
+# check_chain CERTIFICATE FOLDER ANCHORS TIME: the chain from CERTIFICATE through the
+# certificates of FOLDER to one of ANCHORS, each valid at TIME. On success chain_subjects holds
+# the subjects from CERTIFICATE to the anchor; otherwise chain_fault says which certificate is
+# at fault and why, and chain_code is openssl's code.
+check_chain() {
+  local log=$run/verify.log line
+  chain_subjects=()
+  chain_fault=""
+  chain_code=""
+  cat "$2"/*.pem >"$run/untrusted.pem" 2>/dev/null || true
+  if openssl verify -attime "$4" -show_chain -CAfile "$3" -untrusted "$run/untrusted.pem" "$1" >"$log" 2>&1; then
+    while IFS= read -r line; do
+      [[ "$line" == depth=*:\ * ]] || continue
+      line=${line#depth=*: }
+      chain_subjects+=("${line% (untrusted)}")
+    done <"$log"
+    return 0
+  fi
+  # openssl names each certificate at fault, the one nearest the anchor first.
+  chain_code=$(sed -n 's/^error \([0-9]*\) at [0-9]* depth lookup:.*/\1/p' "$log" | head -n 1)
+  chain_fault=$(awk '/^error [0-9]+ at [0-9]+ depth lookup:/ { sub(/^error [0-9]+ at [0-9]+ depth lookup: /, ""); print previous ": " $0; exit } { previous = $0 }' "$log")
+  [ -n "$chain_fault" ] || chain_fault=$(causes_in "$log")
+  return 1
+}
+
+in_chain() { # SUBJECT: whether it is one of chain_subjects
+  local subject
+  for subject in "${chain_subjects[@]}"; do [ "$subject" != "$1" ] || return 0; done
+  return 1
+}
+
+
+# prepare_signer KEY.p12: reads the .p12, finds the certificate of its key and checks it for
+# a signature made at signing_time (the commit's time, or the certificate's start of validity
+# when that is later, so that no signature predates its certificate): already valid, not
+# expired, for code signing; then its chain to a trusted root, each certificate valid at the
+# signing time and now. Writes signing_p12, the key with the signer's chain alone (other
+# certificates of the .p12 are left out, with a warning). Sets signer_certificate,
+# signing_anchors, chain_text, root_certificate and signing_time; stops with the reason when
+# the certificate will not do.
+prepare_signer() {
+  local p12=$1 public certificate reason="" not_before not_after now legacy=() causes subject issuer from to
+  local all=$run/p12-certificates.pem folder=$run/p12 chain=$run/signer-chain.pem extra=() at
+  signer_certificate=$run/signer.pem
+  signing_anchors=$run/signing-anchors.pem
+  if ! with_password openssl pkcs12 -in "$p12" -nokeys -out "$all" 2>"$build/release-p12.log"; then
+    legacy=(-legacy)
+    if ! with_password openssl pkcs12 -legacy -in "$p12" -nokeys -out "$all" 2>>"$build/release-p12.log"; then
+      if [ "$signing_password_given" = no ] && grep -qi 'mac verify' "$build/release-p12.log"; then
+        echo "cmdseek: $p12 needs a password, and none was given: put it in the file that" \
+          "CMDSEEK_SIGNING_PASSWORD_FILE names (or in CMDSEEK_SIGNING_PASSWORD), or run on a terminal to" \
+          "be asked; nothing was signed" >&2
+        exit 1
+      fi
+      causes=$(causes_in "$build/release-p12.log")
+      echo "cmdseek: cannot read $p12${causes:+: $causes} (a wrong password, or no PKCS#12 file)" >&2
+      exit 1
+    fi
+  fi
+  # The key's public half, through a pipe.
+  public=$(with_password openssl pkcs12 "${legacy[@]}" -in "$p12" -nocerts -nodes 2>/dev/null |
+    openssl pkey -pubout 2>/dev/null) || true
+  [ -n "$public" ] || { echo "cmdseek: $p12 holds no private key" >&2; exit 1; }
+  split_certificates "$all" "$folder"
+  rm -f "$signer_certificate"
+  for certificate in "$folder"/*.pem; do
+    [ -f "$certificate" ] || continue
+    if [ "$(openssl x509 -in "$certificate" -noout -pubkey)" = "$public" ]; then
+      cp "$certificate" "$signer_certificate"
+      break
+    fi
+  done
+  [ -f "$signer_certificate" ] || { echo "cmdseek: no certificate in $p12 belongs to its key" >&2; exit 1; }
+  subject=$(subject_of "$signer_certificate")
+
+  not_before=$(not_before_of "$signer_certificate")
+  not_after=$(not_after_of "$signer_certificate")
+  now=$(date +%s)
+  signing_time=$SOURCE_DATE_EPOCH
+  [ "$not_before" -le "$signing_time" ] || signing_time=$not_before
+  if [ "$signing_time" -gt "$not_after" ] || [ "$now" -gt "$not_after" ]; then
+    reason="it expired on $(utc_of "$not_after")"
+  elif [ "$now" -lt "$not_before" ]; then
+    reason="it is valid only from $(utc_of "$not_before")"
+  elif ! openssl x509 -in "$signer_certificate" -noout -ext extendedKeyUsage 2>/dev/null | grep -q 'Code Signing'; then
+    reason="it is not for code signing (its extended key usage lacks codeSigning)"
+  elif openssl x509 -in "$signer_certificate" -noout -ext keyUsage 2>/dev/null | grep -q 'Key Usage' &&
+    ! openssl x509 -in "$signer_certificate" -noout -ext keyUsage | grep -q 'Digital Signature'; then
+    reason="its key usage lacks digitalSignature"
+  else
+    gather_anchors "$folder" "$signing_anchors"
+    for at in "$signing_time" "$now"; do
+      check_chain "$signer_certificate" "$folder" "$signing_anchors" "$at" && continue
+      certificate=$(certificate_named "$folder" "${chain_fault%: *}") || certificate=""
+      case $chain_code in
+        2 | 20)
+          issuer=$(issuer_of "${certificate:-$signer_certificate}")
+          reason="its chain ends at ${chain_fault%: *}, whose issuer ($issuer)"
+          reason+=" is neither in the .p12, nor in CMDSEEK_SIGNING_CA, nor among this machine's trusted roots"
+          reason+=" ($trusted_roots): name that root's PEM file in CMDSEEK_SIGNING_CA"
+          ;;
+        9 | 10)
+          reason="the certificate ${chain_fault%: *} of its chain"
+          if [ -n "$certificate" ]; then
+            from=$(utc_of "$(not_before_of "$certificate")")
+            to=$(utc_of "$(not_after_of "$certificate")")
+            reason+=" is valid from $from to $to"
+          else
+            reason+=" is not valid"
+          fi
+          reason+=", and so not $([ "$at" = "$now" ] && echo now || echo "at the signing time, $(utc_of "$at")"):"
+          reason+=" the CA's current certificate is needed in the .p12 or in CMDSEEK_SIGNING_CA"
+          ;;
+        *) reason="its chain does not verify: $chain_fault" ;;
+      esac
+      break
+    done
+  fi
+  if [ -n "$reason" ]; then
+    echo "cmdseek: the certificate of $p12 ($subject) cannot sign: $reason; nothing was signed" >&2
+    exit 1
+  fi
+
+  # The signer's chain as the .p12 holds it, without other certificates.
+  signer_fingerprint=$(fingerprint_of "$signer_certificate")
+  cp "$signer_certificate" "$chain"
+  : >"$run/signer-issuers.pem"
+  for certificate in "$folder"/*.pem; do
+    [ -f "$certificate" ] || continue
+    [ "$(fingerprint_of "$certificate")" != "$signer_fingerprint" ] || continue
+    if in_chain "$(subject_of "$certificate")"; then
+      cat "$certificate" >>"$run/signer-issuers.pem"
+    else
+      extra+=("$(subject_of "$certificate")")
+    fi
+  done
+  if [ ${#extra[@]} -ne 0 ]; then
+    echo "cmdseek: warning: $p12 also holds certificates outside the signer's chain, which the signatures" \
+      "leave out: $(printf '%s; ' "${extra[@]}" | sed 's/; $//')" >&2
+  fi
+  cat "$run/signer-issuers.pem" >>"$chain"
+  split_certificates "$signing_anchors" "$run/anchors"
+  root_certificate=$(certificate_named "$run/anchors" "${chain_subjects[-1]}") || root_certificate=$signer_certificate
+  chain_text=$(printf '%s < ' "${chain_subjects[@]}" | sed 's/ < $//')
+  # The key with that chain, for osslsigncode: a .p12 in this run's own private folder, under
+  # the same password, removed when the run ends.
+  private_file signing_p12 signer.p12
+  local key_and_chain=(-export -inkey /dev/stdin -in "$signer_certificate" -out "$signing_p12")
+  [ ! -s "$run/signer-issuers.pem" ] || key_and_chain+=(-certfile "$run/signer-issuers.pem")
+  { local tracing=$-; set +x; } 2>/dev/null
+  with_password openssl pkcs12 "${legacy[@]}" -in "$p12" -nocerts -nodes 2>/dev/null |
+    openssl pkcs12 "${key_and_chain[@]}" -passout file:<(printf '%s\n' "$signing_password") ||
+    { echo "cmdseek: cannot gather the key of $p12 with its chain" >&2; exit 1; }
+  case $tracing in *x*) set -x ;; esac
+}
+
 # The signer's certificate of a PEM signature, among the certificates the signature carries:
 # the one whose serial number the signer names. Writes it to OUT.
 signer_of_signature() { # SIGNATURE OUT
-  local serial certificate found="" folder=$build/release-signature-certificates
+  local serial certificate found="" folder=$run/signature-certificates
   # openssl prints the signer's serial number in hexadecimal ("0x..."), or in decimal when small.
   serial=$(openssl pkcs7 -in "$1" -print 2>/dev/null | sed -n '/issuer_and_serial:/,/serial:/s/^ *serial: *//p' |
     head -n 1)
@@ -76,8 +269,8 @@ signer_of_signature() { # SIGNATURE OUT
   while [ "${serial#0}" != "$serial" ]; do serial=${serial#0}; done
   serial=${serial^^}
   [ -n "$serial" ] || return 1
-  openssl pkcs7 -in "$1" -print_certs -out "$build/release-signature-bundle.pem" 2>/dev/null || return 1
-  split_certificates "$build/release-signature-bundle.pem" "$folder"
+  openssl pkcs7 -in "$1" -print_certs -out "$run/signature-bundle.pem" 2>/dev/null || return 1
+  split_certificates "$run/signature-bundle.pem" "$folder"
   for certificate in "$folder"/*.pem; do
     [ -f "$certificate" ] || continue
     if [ "$(openssl x509 -in "$certificate" -noout -serial | sed 's/^serial=//; s/^0*//' | tr a-f A-F)" = "$serial" ]; then
@@ -95,88 +288,136 @@ signing_time_of_signature() { # SIGNATURE
   [ -n "$when" ] && epoch_of_date "$when"
 }
 
-# prepare_signer KEY.p12: reads the .p12, finds the certificate of its key and checks it for
-# a signature made at signing_time (the commit's time, or the certificate's start of validity
-# when that is later, so that no signature predates its certificate): already valid, not
-# expired, for code signing. Sets signer_certificate, signer_chain and signing_time; stops
-# with the reason when the certificate will not do.
-prepare_signer() {
-  local p12=$1 public certificate reason="" not_before not_after now
-  signer_chain=$build/release-signer-chain.pem
-  signer_certificate=$build/release-signer.pem
-  if ! with_password openssl pkcs12 -in "$p12" -nokeys -out "$signer_chain" 2>"$build/release-p12.log" &&
-    ! with_password openssl pkcs12 -legacy -in "$p12" -nokeys -out "$signer_chain" 2>>"$build/release-p12.log"; then
-    local causes
-    causes=$(causes_in "$build/release-p12.log")
-    echo "cmdseek: cannot read $p12${causes:+: $causes} (a wrong password, or no PKCS#12 file)" >&2
-    exit 1
-  fi
-  # The key's public half, through a pipe: the private key is never written anywhere.
-  public=$({ with_password openssl pkcs12 -in "$p12" -nocerts -nodes 2>/dev/null ||
-    with_password openssl pkcs12 -legacy -in "$p12" -nocerts -nodes 2>/dev/null; } | openssl pkey -pubout 2>/dev/null) ||
-    true
-  [ -n "$public" ] || { echo "cmdseek: $p12 holds no private key" >&2; exit 1; }
-  split_certificates "$signer_chain" "$build/release-signer-certificates"
-  rm -f "$signer_certificate"
-  for certificate in "$build/release-signer-certificates"/*.pem; do
-    [ -f "$certificate" ] || continue
-    if [ "$(openssl x509 -in "$certificate" -noout -pubkey)" = "$public" ]; then
-      cp "$certificate" "$signer_certificate"
-      break
-    fi
-  done
-  [ -f "$signer_certificate" ] || { echo "cmdseek: no certificate in $p12 belongs to its key" >&2; exit 1; }
-
-  not_before=$(not_before_of "$signer_certificate")
-  not_after=$(not_after_of "$signer_certificate")
-  now=$(date +%s)
-  signing_time=$SOURCE_DATE_EPOCH
-  [ "$not_before" -le "$signing_time" ] || signing_time=$not_before
-  if [ "$signing_time" -gt "$not_after" ] || [ "$now" -gt "$not_after" ]; then
-    reason="it expired on $(utc_of "$not_after")"
-  elif [ "$now" -lt "$not_before" ]; then
-    reason="it is valid only from $(utc_of "$not_before")"
-  elif ! openssl x509 -in "$signer_certificate" -noout -ext extendedKeyUsage 2>/dev/null | grep -q 'Code Signing'; then
-    reason="it is not for code signing (its extended key usage lacks codeSigning)"
-  elif openssl x509 -in "$signer_certificate" -noout -ext keyUsage 2>/dev/null | grep -q 'Key Usage' &&
-    ! openssl x509 -in "$signer_certificate" -noout -ext keyUsage | grep -q 'Digital Signature'; then
-    reason="its key usage lacks digitalSignature"
-  fi
-  if [ -n "$reason" ]; then
-    echo "cmdseek: the certificate of $p12 ($(openssl x509 -in "$signer_certificate" -noout -subject |
-      sed 's/^subject= *//')) cannot sign: $reason; nothing was signed" >&2
-    exit 1
-  fi
-}
-
 # sign_file FILE SIGNATURES: signs FILE in place (SHA-256, at signing_time, so that one key and
-# one commit give one set of bytes), checks that the signature verifies against the
-# certificates of the .p12 and names its certificate, and keeps the detached signature,
-# PEM-encoded, in SIGNATURES.
+# one commit give one set of bytes), checks that the signature verifies against the signer's
+# anchor and names its certificate, and keeps the detached signature, PEM-encoded, in
+# SIGNATURES with root.txt, which names the root its chain ends at.
 sign_file() {
-  local file=$1 signed=$1.signed log=$build/release-sign.log trusted=$build/release-signer-trust.pem
-  local options=(-pkcs12 "$source_of_signing" -h sha256 -time "$signing_time" -n cmdseek)
+  local file=$1 signed=$1.signed log=$build/release-sign.log
+  local options=(-pkcs12 "$signing_p12" -h sha256 -time "$signing_time" -n cmdseek)
   [ -z "${CMDSEEK_TIMESTAMP_URL-}" ] || options+=(-ts "$CMDSEEK_TIMESTAMP_URL")
   if ! with_password osslsigncode sign "${options[@]}" -in "$file" -out "$signed" >"$log" 2>&1; then
-    echo "cmdseek: signing $(basename "$file") failed: $(causes_in "$log") (see $log)" >&2
+    echo "cmdseek: signing ${file##*/} failed: $(causes_in "$log") (see $log)" >&2
     exit 1
   fi
-  cp "$signer_chain" "$trusted"
-  [ -z "${CMDSEEK_SIGNING_CA-}" ] || cat "$CMDSEEK_SIGNING_CA" >>"$trusted"
-  if ! osslsigncode verify -CAfile "$trusted" -time "$signing_time" -in "$signed" >>"$log" 2>&1; then
-    echo "cmdseek: the signature of $(basename "$file") does not verify against the certificates in" \
-      "$source_of_signing: $(causes_in "$log") (see $log); for a certificate whose root the .p12 lacks," \
-      "name the root in CMDSEEK_SIGNING_CA" >&2
+  if ! osslsigncode verify -CAfile "$signing_anchors" -time "$signing_time" -in "$signed" >>"$log" 2>&1; then
+    echo "cmdseek: the signature of ${file##*/} does not verify against the chain of" \
+      "$source_of_signing: $(causes_in "$log") (see $log)" >&2
     exit 1
   fi
   mv "$signed" "$file"
   mkdir -p "$2"
   osslsigncode extract-signature -pem -in "$file" -out "$2/$(basename "$file").pem" >>"$log" 2>&1
-  if ! signer_of_signature "$2/$(basename "$file").pem" "$build/release-made-by.pem" ||
-    [ "$(fingerprint_of "$build/release-made-by.pem")" != "$(fingerprint_of "$signer_certificate")" ]; then
+  if ! signer_of_signature "$2/$(basename "$file").pem" "$run/made-by.pem" ||
+    [ "$(fingerprint_of "$run/made-by.pem")" != "$signer_fingerprint" ]; then
     echo "cmdseek: the signature of $(basename "$file") does not name the certificate of $source_of_signing" >&2
     exit 1
   fi
+  local root_subject root_fingerprint
+  root_subject=$(subject_of "$root_certificate")
+  root_fingerprint=$(fingerprint_of "$root_certificate")
+  printf 'The chain of these signatures ends at this root:\nsubject: %s\nSHA-256 fingerprint: %s\n' \
+    "$root_subject" "$root_fingerprint" >"$2/root.txt"
+}
+
+# Whether a PEM signature was cut short: the length its DER encoding declares against the
+# bytes it has. Prints "HAS of DECLARED" when it is short.
+truncated_signature() { # SIGNATURE
+  local der=$run/truncated.der first length count has
+  sed -n '/-----BEGIN/,/-----END/{/-----/d;p}' "$1" | openssl base64 -d -out "$der" 2>/dev/null || return 1
+  has=$(stat -c %s "$der")
+  [ "$has" -ge 2 ] || return 1
+  read -r first length <<<"$(od -An -tu1 -N2 "$der")"
+  [ "$first" = 48 ] || return 1
+  if [ "$length" -lt 128 ]; then
+    length=$((length + 2))
+  else
+    count=$((length - 128))
+    [ "$count" -ge 1 ] && [ "$count" -le 4 ] && [ "$has" -ge $((2 + count)) ] || return 1
+    length=0
+    local byte
+    for byte in $(od -An -tu1 -j2 -N"$count" "$der"); do length=$((length * 256 + byte)); done
+    length=$((length + 2 + count))
+  fi
+  [ "$has" -lt "$length" ] || return 1
+  echo "$has of $length"
+}
+
+# prepare_attach PUBLISHED VERSION: before anything is built, checks the published signatures
+# of that version: both present and whole, made by one signer (the expected one, when
+# CMDSEEK_SIGNER_FINGERPRINT names it), whose chain ends at a root that the signature carries,
+# that CMDSEEK_SIGNING_CA names or that this machine trusts. Sets attach_anchors, attach_time
+# (a moment when each certificate the signatures carry was valid) and chain_text.
+prepare_attach() {
+  local published=$1 names=(cmdseek.exe "cmdseek-$2-windows-x64.msi") name signature short certificate start
+  local expected="" signer first_signer=""
+  if [ -n "${CMDSEEK_SIGNER_FINGERPRINT-}" ]; then
+    expected=$(tr -d ': ' <<<"$CMDSEEK_SIGNER_FINGERPRINT" | tr a-f A-F)
+    [[ "$expected" =~ ^[0-9A-F]{64}$ ]] || {
+      echo "cmdseek: CMDSEEK_SIGNER_FINGERPRINT is $CMDSEEK_SIGNER_FINGERPRINT, which is no SHA-256" \
+        "fingerprint (64 hexadecimal digits, colons allowed); no package written" >&2
+      exit 1
+    }
+  fi
+  attach_time=0
+  for name in "${names[@]}"; do
+    signature=$published/$name.pem
+    [ -e "$signature" ] || { echo "cmdseek: the signature $signature is missing; no package written" >&2; exit 1; }
+    if ! openssl pkcs7 -in "$signature" -print_certs -out "$run/carried-$name.pem" >/dev/null 2>&1; then
+      if short=$(truncated_signature "$signature"); then
+        echo "cmdseek: $signature is truncated (it holds $short bytes): download it again; no package written" >&2
+      else
+        echo "cmdseek: $signature is no PEM-encoded signature; no package written" >&2
+      fi
+      exit 1
+    fi
+    signer_of_signature "$signature" "$run/signer-$name.pem" || {
+      echo "cmdseek: $signature does not carry the certificate it was made with; no package written" >&2
+      exit 1
+    }
+    signer=$(fingerprint_of "$run/signer-$name.pem")
+    if [ -z "$first_signer" ]; then
+      first_signer=$signer
+    elif [ "$signer" != "$first_signer" ]; then
+      echo "cmdseek: $signature is signed by another certificate than $published/${names[0]}.pem ($signer" \
+        "against $first_signer); no package written" >&2
+      exit 1
+    fi
+    if [ -n "$expected" ] && [ "$(tr -d : <<<"$signer")" != "$expected" ]; then
+      echo "cmdseek: $signature is signed by $(subject_of "$run/signer-$name.pem") (SHA-256 fingerprint $signer)," \
+        "not by the signer you expect, $CMDSEEK_SIGNER_FINGERPRINT (CMDSEEK_SIGNER_FINGERPRINT); no package written" >&2
+      exit 1
+    fi
+    split_certificates "$run/carried-$name.pem" "$run/carried-$name"
+    for certificate in "$run/carried-$name"/*.pem; do
+      [ -f "$certificate" ] || continue
+      start=$(not_before_of "$certificate")
+      [ "$start" -le "$attach_time" ] || attach_time=$start
+    done
+  done
+  attach_anchors=$run/attach-anchors.pem
+  for name in "${names[@]}"; do
+    gather_anchors "$run/carried-$name" "$attach_anchors"
+    check_chain "$run/signer-$name.pem" "$run/carried-$name" "$attach_anchors" "$attach_time" && continue
+    case $chain_code in
+      2 | 20)
+        certificate=$(certificate_named "$run/carried-$name" "${chain_fault%: *}") || certificate=$run/signer-$name.pem
+        local root=$published/root.txt named=""
+        if [ -f "$root" ] && grep -q '^SHA-256 fingerprint: ' "$root"; then
+          named=" (the release names it in $root: $(sed -n 's/^subject: //p' "$root"), SHA-256 fingerprint"
+          named+=" $(sed -n 's/^SHA-256 fingerprint: //p' "$root"))"
+        fi
+        named="$(issuer_of "$certificate")$named"
+        echo "cmdseek: the chain of $published/$name.pem ends at ${chain_fault%: *}, issued by" \
+          "$named, a root that is neither in the signature, nor in CMDSEEK_SIGNING_CA," \
+          "nor among this machine's trusted roots ($trusted_roots): get that root's certificate, check its" \
+          "fingerprint, and name its PEM file in CMDSEEK_SIGNING_CA; no package written" >&2
+        ;;
+      *) echo "cmdseek: $published/$name.pem is no valid signature: its chain does not verify: $chain_fault; no package written" >&2 ;;
+    esac
+    exit 1
+  done
+  chain_text=$(printf '%s < ' "${chain_subjects[@]}" | sed 's/ < $//')
 }
 
 # Why osslsigncode would not attach or verify a signature, from its LOG: a digest that differs
@@ -199,42 +440,25 @@ refuse_attached() { # SIGNATURE NAME LOG
 }
 
 # attach_signature FILE PUBLISHED SIGNATURES: attaches the published signature
-# PUBLISHED/FILE.pem to the rebuilt FILE, which it must have been made for, whatever its
-# certificate's dates (one that has expired since still attaches: whether to trust the signer
-# is for Windows to say, and the fingerprint in the published record tells who it is). Keeps a
-# copy in SIGNATURES, and the signer's certificate as $build/release-signer-FILE.pem.
+# PUBLISHED/FILE.pem, which prepare_attach has checked, to the rebuilt FILE, which it must have
+# been made for, whatever its certificate's dates (one that has expired since still attaches).
+# Keeps a copy in SIGNATURES, with the published root.txt.
 attach_signature() {
-  local file=$1 name signature attached=$1.signed log trusted=$build/release-attach-trust.pem latest=0 start
-  local certificate
+  local file=$1 name signature attached=$1.signed log
   name=$(basename "$file")
   signature=$2/$name.pem
   log=$build/release-attach-$name.log
-  [ -e "$signature" ] || { echo "cmdseek: the signature $signature is missing; no package written" >&2; exit 1; }
-  if ! openssl pkcs7 -in "$signature" -print_certs -out "$trusted" >"$log" 2>&1; then
-    echo "cmdseek: $signature is no PEM-encoded signature; no package written" >&2
-    exit 1
-  fi
-  # Checked at a moment when each certificate it carries was already valid.
-  split_certificates "$trusted" "$build/release-attach-certificates"
-  for certificate in "$build/release-attach-certificates"/*.pem; do
-    [ -f "$certificate" ] || continue
-    start=$(not_before_of "$certificate")
-    [ "$start" -le "$latest" ] || latest=$start
-  done
-  [ -z "${CMDSEEK_SIGNING_CA-}" ] || cat "$CMDSEEK_SIGNING_CA" >>"$trusted"
   # osslsigncode checks the digest as it attaches (and, before 2.14, the signer against the
   # system's roots, which may fail here: the check that counts comes next). 2.14 writes
   # nothing when the digest differs.
   rm -f "$attached"
-  osslsigncode attach-signature -sigin "$signature" -in "$file" -out "$attached" >>"$log" 2>&1 || true
-  if [ ! -f "$attached" ] || ! osslsigncode verify -CAfile "$trusted" -time "$latest" -in "$attached" >>"$log" 2>&1; then
+  osslsigncode attach-signature -sigin "$signature" -in "$file" -out "$attached" >"$log" 2>&1 || true
+  if [ ! -f "$attached" ] ||
+    ! osslsigncode verify -CAfile "$attach_anchors" -time "$attach_time" -in "$attached" >>"$log" 2>&1; then
     refuse_attached "$signature" "$name" "$log"
   fi
-  signer_of_signature "$signature" "$build/release-signer-$name.pem" || {
-    echo "cmdseek: $signature does not carry the certificate it was made with; no package written" >&2
-    exit 1
-  }
   mv "$attached" "$file"
   mkdir -p "$3"
   cp "$signature" "$3/"
+  [ ! -f "$2/root.txt" ] || cp "$2/root.txt" "$3/"
 }
