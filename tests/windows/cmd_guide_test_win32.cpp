@@ -1,10 +1,10 @@
-// The README's guide to where cmd.exe runs another file than cmdseek names, row by row against
-// the cmd.exe of the system the test runs on: a batch file sets the row's path and pathext and
-// types the name, and the files of the row say who ran (copies of the who-ran program, batch
-// files that echo their own path). Each row holds what the cmd of Wine 8 (Debian 12) and of
-// Wine 10 (Debian 13 and unstable) did, measured there, and what Windows' documentation says
-// where that differs; on Windows itself the test confirms each row or shows where the guide
-// must be corrected. cmdseek's own answers are cases of the black-box table.
+// The guide to where cmd.exe runs another file than cmdseek names (docs/cmd-and-powershell.md),
+// row by row against the cmd.exe of the system the test runs on: a batch file sets the row's
+// path and pathext and types the name, and the files of the row say who ran (copies of the
+// who-ran program, batch files that echo their own path). Each row holds what the cmd of Wine 8 (Debian 12)
+// and of Wine 10 (Debian 13 and unstable) did, measured there, and what Windows' documentation says where
+// that differs; on Windows itself the test confirms each row or shows where the guide must be corrected.
+// cmdseek's own answers are cases of the black-box table.
 #include <gtest/gtest.h>
 #include <windows.h>
 
