@@ -56,8 +56,9 @@ split_certificates() { # BUNDLE FOLDER
   awk -v folder="$2" '/-----BEGIN CERTIFICATE-----/ { n++ } n { print > (folder "/" n ".pem") }' "$1"
 }
 fingerprint_of() { openssl x509 -in "$1" -noout -fingerprint -sha256 | sed 's/^.*=//'; }
-subject_of() { openssl x509 -in "$1" -noout -subject | sed 's/^subject= *//'; }
-issuer_of() { openssl x509 -in "$1" -noout -issuer | sed 's/^issuer= *//'; }
+# Names as RFC 2253 writes them (CN=…), which every openssl version prints alike.
+subject_of() { openssl x509 -in "$1" -noout -subject -nameopt RFC2253 | sed 's/^subject= *//'; }
+issuer_of() { openssl x509 -in "$1" -noout -issuer -nameopt RFC2253 | sed 's/^issuer= *//'; }
 epoch_of_date() { date -u -d "$1" +%s; }
 not_before_of() { epoch_of_date "$(openssl x509 -in "$1" -noout -startdate | sed 's/^notBefore=//')"; }
 not_after_of() { epoch_of_date "$(openssl x509 -in "$1" -noout -enddate | sed 's/^notAfter=//')"; }
@@ -108,7 +109,8 @@ check_chain() {
   chain_fault=""
   chain_code=""
   cat "$2"/*.pem >"$run/untrusted.pem" 2>/dev/null || true
-  if openssl verify -attime "$4" -show_chain -CAfile "$3" -untrusted "$run/untrusted.pem" "$1" >"$log" 2>&1; then
+  if openssl verify -attime "$4" -show_chain -nameopt RFC2253 -CAfile "$3" -untrusted "$run/untrusted.pem" "$1" \
+    >"$log" 2>&1; then
     while IFS= read -r line; do
       [[ "$line" == depth=*:\ * ]] || continue
       line=${line#depth=*: }
