@@ -84,7 +84,9 @@ trap run_exit_actions EXIT
 
 # An interrupt (INT, TERM, HUP) says so, by signal, removes what the script had made, and ends
 # it by that very signal, as its caller expects. bash runs the handler once the command in the
-# foreground has ended.
+# foreground has ended. bash 5.2 loses the handler of a signal that arrives while a command
+# with two command substitutions is being expanded ("unexpected EOF while looking for matching
+# `)'"): the scripts take one substitution per command.
 on_signal() { # NAME
   trap '' INT TERM HUP
   echo "cmdseek: $(basename -- "$0") was interrupted (SIG$1); what it had begun is removed" >&2

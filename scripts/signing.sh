@@ -131,7 +131,6 @@ in_chain() { # SUBJECT: whether it is one of chain_subjects
   return 1
 }
 
-
 # prepare_signer KEY.p12: reads the .p12, finds the certificate of its key and checks it for
 # a signature made at signing_time (the commit's time, or the certificate's start of validity
 # when that is later, so that no signature predates its certificate): already valid, not
@@ -142,7 +141,7 @@ in_chain() { # SUBJECT: whether it is one of chain_subjects
 # the certificate will not do.
 prepare_signer() {
   local p12=$1 public certificate reason="" not_before not_after now legacy=() causes subject issuer from to
-  local all=$run/p12-certificates.pem folder=$run/p12 chain=$run/signer-chain.pem extra=() at
+  local all=$run/p12-certificates.pem folder=$run/p12 extra=() at other
   signer_certificate=$run/signer.pem
   signing_anchors=$run/signing-anchors.pem
   if ! with_password openssl pkcs12 -in "$p12" -nokeys -out "$all" 2>"$build/release-p12.log"; then
@@ -225,22 +224,21 @@ prepare_signer() {
 
   # The signer's chain as the .p12 holds it, without other certificates.
   signer_fingerprint=$(fingerprint_of "$signer_certificate")
-  cp "$signer_certificate" "$chain"
   : >"$run/signer-issuers.pem"
   for certificate in "$folder"/*.pem; do
     [ -f "$certificate" ] || continue
     [ "$(fingerprint_of "$certificate")" != "$signer_fingerprint" ] || continue
-    if in_chain "$(subject_of "$certificate")"; then
+    other=$(subject_of "$certificate")
+    if in_chain "$other"; then
       cat "$certificate" >>"$run/signer-issuers.pem"
     else
-      extra+=("$(subject_of "$certificate")")
+      extra+=("$other")
     fi
   done
   if [ ${#extra[@]} -ne 0 ]; then
     echo "cmdseek: warning: $p12 also holds certificates outside the signer's chain, which the signatures" \
       "leave out: $(printf '%s; ' "${extra[@]}" | sed 's/; $//')" >&2
   fi
-  cat "$run/signer-issuers.pem" >>"$chain"
   split_certificates "$signing_anchors" "$run/anchors"
   root_certificate=$(certificate_named "$run/anchors" "${chain_subjects[-1]}") || root_certificate=$signer_certificate
   chain_text=$(printf '%s < ' "${chain_subjects[@]}" | sed 's/ < $//')
