@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,6 +33,18 @@ inline std::string utf8FromWide(std::wstring_view text) {
   std::string narrow(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
   return narrow;
+}
+
+// An environment variable's value in UTF-8, or nothing when it is not set. (MSVC deprecates
+// getenv.)
+inline std::optional<std::string> environmentValue(const wchar_t* name) {
+  const DWORD needed = GetEnvironmentVariableW(name, nullptr, 0);
+  if (needed == 0) return std::nullopt;
+  std::wstring value(needed, L'\0');
+  const DWORD length = GetEnvironmentVariableW(name, value.data(), needed);
+  if (length >= needed) return std::nullopt;
+  value.resize(length);
+  return utf8FromWide(value);
 }
 
 // The program's arguments as the wide command line holds them, without GoogleTest's own flags:

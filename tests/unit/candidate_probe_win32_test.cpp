@@ -6,8 +6,8 @@
 #include <sddl.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -293,10 +293,10 @@ TEST(ProbeOnThisSystem, ADriveWhoseFolderWasRemovedIsAskedOncePerLookup) {
   std::wstring wideDrive;
   std::wstring wideTarget;
   if (support::underWine()) {
-    const char* given = std::getenv("CMDSEEK_TEST_WINE_DRIVE");
-    ASSERT_NE(given, nullptr)
+    const std::optional<std::string> given = support::environmentValue(L"CMDSEEK_TEST_WINE_DRIVE");
+    ASSERT_TRUE(given.has_value())
         << "under Wine this test needs the drive its ctest fixture makes (CMDSEEK_TEST_WINE_DRIVE)";
-    const std::string text = given;
+    const std::string text = *given;
     ASSERT_EQ(text.find('|'), 2u) << "CMDSEEK_TEST_WINE_DRIVE is " << text;
     drive = text.substr(0, 2);
     target = text.substr(3);
