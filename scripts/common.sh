@@ -17,6 +17,9 @@ native_packages=(cmake ninja-build g++ libgtest-dev)
 cross_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest)
 wine_packages=(wine64 bsdutils)
 windows_packages=("${cross_packages[@]}" "${wine_packages[@]}")
+# The Windows build with the Universal C Runtime, where the release has a MinGW-w64 for it
+# (Debian 13 and later).
+ucrt_package=g++-mingw-w64-ucrt64
 # libclang-rt-dev: the sanitizer and fuzzer runtimes of the distribution's own clang.
 checker_packages=(clang libclang-rt-dev valgrind)
 # git: the commit and its date name and date the release (and the release tests clone).
@@ -58,6 +61,11 @@ ensure_packages() {
     apt-get install -y -qq "${missing[@]}" >/dev/null
   fi
   require_cmake
+}
+
+# package_known PACKAGE: whether this machine's apt sources have PACKAGE (installed or not).
+package_known() {
+  command -v apt-cache >/dev/null 2>&1 && [ -n "$(apt-cache show --no-all-versions "$1" 2>/dev/null)" ]
 }
 
 require_cmake() {
