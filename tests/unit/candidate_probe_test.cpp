@@ -76,7 +76,7 @@ class ProbeTest : public testing::Test {
   // The root as a candidate writes it, with "\" on Windows.
   static std::string root() {
     std::string text = *root_;
-    if (onWindows) {
+    if constexpr (onWindows) {
       for (char& c : text) c = c == '/' ? '\\' : c;
     }
     return text;
