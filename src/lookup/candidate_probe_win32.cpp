@@ -100,10 +100,12 @@ bool isDevicePath(const std::wstring& path) {
 //   names the same device path at any length;
 // - an ordinary path whose full path is a device (a device name such as "nul.exe" in its last
 //   component): as it is, for the system to do with it what it does with a short one;
-// - any other ordinary path: its full path (resolved as Windows resolves a short one: "/" to
-//   "\", "." and "..", trailing dots and spaces; a pattern in the last component as written),
-//   verbatim.
-// `full` is the candidate's full path (empty when it cannot be made), asked for once.
+// - any other ordinary path: its full path, verbatim.
+// The full path is the whole candidate's as GetFullPathNameW makes it, a pattern in the last
+// component included: "/" to "\", "." and "..", and the trailing dots and spaces of the last
+// component gone, as the narrow search reads a short candidate before it searches ("to*.exe "
+// is searched as "to*.exe"; kept, the space would match no name). `full` is asked for once;
+// empty when it cannot be made.
 ProbeResult searchDeepFrom(const std::wstring& wide, const std::wstring& full, FileSearch& search) {
   if (full.empty()) return ProbeResult::notFound;
   if (isDevicePath(wide)) return finalOutcome(search.findWide(L"\\\\?\\" + full.substr(4)));
@@ -112,26 +114,10 @@ ProbeResult searchDeepFrom(const std::wstring& wide, const std::wstring& full, F
   return finalOutcome(search.findWide(L"\\\\?\\" + full));
 }
 
-// The full path a deep candidate is searched as. A pattern in the last component is the
-// search's, not the path's: only the folder before it is resolved, and the pattern is kept as
-// written, trailing dots and spaces too ("to*." names only entries without an extension, which
-// "to*" would not). Without a pattern the whole text is resolved ("tool." is "tool").
-std::wstring deepFullPath(const std::wstring& wide, FileSearch& search) {
-  const std::size_t separator = wide.find_last_of(L"\\/");
-  const std::size_t lastStart = separator == std::wstring::npos ? 0 : separator + 1;
-  if (wide.find_first_of(L"*?<>\"", lastStart) == std::wstring::npos) return search.fullPath(wide);
-  // The folder with its separator, so that a root stays a root ("C:\\" + "to*.").
-  std::wstring full = search.fullPath(wide.substr(0, lastStart));
-  if (full.empty()) return full;
-  if (!isSeparator(full.back())) full += L'\\';
-  full.append(wide, lastStart, std::wstring::npos);
-  return full;
-}
-
 ProbeResult searchDeep(const std::wstring& wide, FileSearch& search) {
   if (wide.empty()) return ProbeResult::notFound;
   if (isVerbatim(wide)) return finalOutcome(search.findWide(wide));
-  return searchDeepFrom(wide, deepFullPath(wide, search), search);
+  return searchDeepFrom(wide, search.fullPath(wide), search);
 }
 
 // A drive without a medium or a network drive that is gone must be a miss, not a "There is
@@ -208,7 +194,7 @@ ProbeResult probeWith(const std::string& candidate, FileSearch& search) {
   // A missing folder, unless the candidate is relative and only its full path is too long.
   const std::wstring wide = widened(candidate);
   if (wide.empty() || isVerbatim(wide)) return ProbeResult::folderUnsearchable;
-  const std::wstring full = deepFullPath(wide, search);
+  const std::wstring full = search.fullPath(wide);
   return full.size() >= MAX_PATH ? searchDeepFrom(wide, full, search) : ProbeResult::folderUnsearchable;
 }
 

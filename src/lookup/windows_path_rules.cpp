@@ -6,8 +6,8 @@
 namespace cmdseek {
 namespace {
 
-// NTFS and the other file systems take at most this many UTF-16 units in one name; a longer
-// pattern can match nothing.
+// NTFS and the other file systems take at most this many UTF-16 units in one name. A pattern
+// may be longer: its "*" and "<" can stand for nothing.
 constexpr std::size_t longestName = 255;
 
 // The pattern characters as the matcher sees them, outside the range of UTF-16 units.
@@ -141,7 +141,7 @@ class Matcher {
 bool windowsPatternMatches(std::string_view pattern, std::string_view name) {
   std::vector<std::uint32_t> patternUnits = patternUnitsOf(pattern);
   std::vector<std::uint32_t> nameUnits = unitsOf(name);
-  if (patternUnits.size() > longestName || nameUnits.size() > longestName) return false;
+  if (nameUnits.size() > longestName) return false;
   return Matcher(std::move(patternUnits), std::move(nameUnits)).matches();
 }
 

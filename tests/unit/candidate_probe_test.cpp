@@ -203,7 +203,19 @@ TEST_F(ProbeTest, ADeepCandidateAnswersAsItsShortTwin) {
                              "\\dir\\con",
                              "\\dir\\",
                              "\\dir\\...",
-                             "\\dir\\.."}) {
+                             "\\dir\\..",
+                             // Patterns, whose last component loses its trailing dots and
+                             // spaces as any other's does.
+                             "\\to*.exe ",
+                             "\\t?ol.exe  ",
+                             "\\to*. ",
+                             "\\too*.exe . ",
+                             "\\tool.ex? ",
+                             "\\dir\\..\\too*.exe ",
+                             "\\t>.",
+                             "\\t<.",
+                             "\\t\".",
+                             "\\to>l.exe "}) {
       const std::string shortTwin = form + root() + rest;
       const std::string deepTwin = form + deep() + rest;
       EXPECT_EQ(candidateExists(deepTwin), candidateExists(shortTwin)) << shortTwin;
@@ -243,6 +255,22 @@ TEST_F(ProbeTest, AtAndPastTheLengthLimit) {
     EXPECT_EQ(candidateExists(candidate), expected) << "length " << length;
     EXPECT_EQ(candidateExists(candidate.substr(0, candidate.size() - 4) + ".bat"), notFound)
         << "length " << length;
+  }
+}
+
+// Where only the spelling of a candidate crosses the length limit ("\\" + letters + "\\.."
+// before its last component), the answer is the short spelling's, on each side of the limit.
+TEST_F(ProbeTest, ASpellingPastTheLengthLimitAnswersAsTheShortOne) {
+  const std::size_t limit = onWindows ? 259 : 4095;
+  for (const std::string last : {"tool.exe", "to*.exe ", "t?ol.exe  ", "too*.exe . ", "tool.ex? ", "x*.exe"}) {
+    const ProbeResult shortAnswer = candidateExists(root() + "\\" + last);
+    for (std::size_t length = limit - 1; length <= limit + 2; ++length) {
+      const std::size_t fixed = root().size() + 1 + 4 + last.size();
+      ASSERT_LT(fixed, length);
+      const std::string candidate = root() + "\\" + std::string(length - fixed, 'y') + "\\..\\" + last;
+      ASSERT_EQ(candidate.size(), length);
+      EXPECT_EQ(candidateExists(candidate), shortAnswer) << "[" << last << "] at " << length << " bytes";
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <sddl.h>
 
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -179,49 +180,38 @@ TEST(ProbeDecisions, ADeepCandidateIsSearchedAsItsShortTwin) {
   }
 }
 
-// A pattern in a deep candidate's last component belongs to the search: only the folder
-// before it is resolved, and the pattern is searched as written, trailing dots and spaces too.
-// Without a pattern the whole candidate is resolved, so "tool." loses its dot.
-TEST(ProbeDecisions, ADeepPatternKeepsItsTrailingDots) {
+// A deep candidate is resolved whole, a pattern in its last component too: the full path of the
+// whole text (which drops the last component's trailing dots and spaces, as the narrow search
+// does for a short one) is what the wide search is asked, verbatim.
+TEST(ProbeDecisions, ADeepPatternIsResolvedAsAWhole) {
   const std::string folder = "C:\\" + std::string(300, 'd') + "\\";
   const std::wstring wideFolder = L"C:\\" + std::wstring(300, L'd') + L"\\";
   struct PatternCase {
     std::string candidate;
     DWORD narrowError;
-    std::wstring fullAsked;  // the one path whose full path is asked for
-    std::wstring full;       // and what GetFullPathNameW gives
+    std::wstring full;  // what GetFullPathNameW gives for the whole candidate
     std::wstring wideAsked;
   };
   const std::vector<PatternCase> cases{
-      {folder + "to*.", ERROR_FILENAME_EXCED_RANGE, wideFolder, wideFolder,
-       L"\\\\?\\" + wideFolder + L"to*."},
-      {folder + "to*. ", ERROR_FILENAME_EXCED_RANGE, wideFolder, wideFolder,
-       L"\\\\?\\" + wideFolder + L"to*. "},
-      {folder + "t?.", ERROR_FILENAME_EXCED_RANGE, wideFolder, wideFolder, L"\\\\?\\" + wideFolder + L"t?."},
-      {folder + "t<\"", ERROR_FILENAME_EXCED_RANGE, wideFolder, wideFolder,
-       L"\\\\?\\" + wideFolder + L"t<\""},
-      // A full path without its trailing separator gets one.
-      {folder + "to*.", ERROR_FILENAME_EXCED_RANGE, wideFolder, wideFolder.substr(0, wideFolder.size() - 1),
-       L"\\\\?\\" + wideFolder + L"to*."},
-      {folder + "x*/../to*.", ERROR_FILENAME_EXCED_RANGE, wideFolder + L"x*/../", wideFolder,
-       L"\\\\?\\" + wideFolder + L"to*."},
-      {"A\\to*.", ERROR_PATH_NOT_FOUND, L"A\\", wideFolder + L"A\\", L"\\\\?\\" + wideFolder + L"A\\to*."},
-      {"\\\\server\\share\\x\\..\\t*.", ERROR_FILENAME_EXCED_RANGE, L"\\\\server\\share\\x\\..\\",
-       L"\\\\server\\share\\", L"\\\\?\\UNC\\server\\share\\t*."},
-      {folder + "tool.", ERROR_FILENAME_EXCED_RANGE, wideFolder + L"tool.", wideFolder + L"tool",
-       L"\\\\?\\" + wideFolder + L"tool"},
-      {folder + "x*\\..\\tool.exe", ERROR_FILENAME_EXCED_RANGE, wideFolder + L"x*\\..\\tool.exe",
-       wideFolder + L"tool.exe", L"\\\\?\\" + wideFolder + L"tool.exe"},
+      {folder + "to*.exe ", ERROR_FILENAME_EXCED_RANGE, wideFolder + L"to*.exe",
+       L"\\\\?\\" + wideFolder + L"to*.exe"},
+      {folder + "to*. ", ERROR_FILENAME_EXCED_RANGE, wideFolder + L"to*", L"\\\\?\\" + wideFolder + L"to*"},
+      {folder + "t>.", ERROR_FILENAME_EXCED_RANGE, wideFolder + L"t>", L"\\\\?\\" + wideFolder + L"t>"},
+      {folder + "x*/../to*.", ERROR_FILENAME_EXCED_RANGE, wideFolder + L"to*", L"\\\\?\\" + wideFolder + L"to*"},
+      {"A\\to*.", ERROR_PATH_NOT_FOUND, wideFolder + L"A\\to*", L"\\\\?\\" + wideFolder + L"A\\to*"},
+      {"\\\\server\\share\\x\\..\\t*. ", ERROR_FILENAME_EXCED_RANGE, L"\\\\server\\share\\t*",
+       L"\\\\?\\UNC\\server\\share\\t*"},
+      {folder + "tool.", ERROR_FILENAME_EXCED_RANGE, wideFolder + L"tool", L"\\\\?\\" + wideFolder + L"tool"},
   };
   for (const PatternCase& c : cases) {
     ScriptedSearch search;
     search.narrowError = c.narrowError;
     search.full = c.full;
     EXPECT_EQ(describe(probeWith(c.candidate, search)), "found") << c.candidate;
-    EXPECT_EQ(search.fullAsked, std::vector<std::wstring>{c.fullAsked}) << c.candidate;
+    EXPECT_EQ(search.fullAsked, std::vector<std::wstring>{support::wideFromUtf8(c.candidate)}) << c.candidate;
     EXPECT_EQ(search.wideAsked, std::vector<std::wstring>{c.wideAsked}) << c.candidate;
   }
-  // A folder whose full path cannot be made: a miss, and no search.
+  // A candidate whose full path cannot be made: a miss, and no search.
   ScriptedSearch search;
   search.narrowError = ERROR_FILENAME_EXCED_RANGE;
   EXPECT_EQ(describe(probeWith(folder + "to*.", search)), "notFound");
@@ -354,6 +344,113 @@ TEST(ProbeOnThisSystem, AFolderThatMayNotBeListedIsAskedOncePerLookup) {
   EXPECT_TRUE(setAccess(locked, L"D:P(A;OICI;FA;;;WD)"));
   blackbox::removeTree(locked);
   blackbox::removeTree(next);
+}
+
+// The files of the twin folders, made through "\\?\" so that names Windows' path rules would
+// change (a trailing dot or space, as Linux tools and verbatim paths make them) are made too.
+const std::vector<std::string> twinFiles{"tool.exe", "tool", "lead.exe. ", "sp.exe ", "dotty.", "t.x"};
+
+// Every form of a last component: a name or a pattern (after "*", "?" and ">"), each with the
+// endings whose dots and spaces the narrow search drops from a short candidate.
+std::vector<std::string> lastComponents() {
+  std::vector<std::string> all;
+  for (const char* stem : {"to*", "to?l", "to>l", "tool", "lea*", "lead", "sp*", "dott?", "t>", "t<", "t\""}) {
+    for (const char* ending : {"", ".", "..", " ", "  ", ". ", " .", ". . ", ".exe", ".exe ", ".exe.",
+                               ".exe. ", ".exe . ", ".ex?", ".ex? ", ".x", ".x "}) {
+      all.push_back(std::string(stem) + ending);
+    }
+  }
+  return all;
+}
+
+// The twin folders below `base` (a folder that exists): `base\S`, and the same name past
+// MAX_PATH, below twelve folders of 23 letters. Both hold twinFiles.
+struct TwinFolders {
+  std::string shortFolder;
+  std::string deepFolder;
+};
+
+TwinFolders makeTwins(const std::string& base) {
+  TwinFolders twins{base + "\\S", base};
+  for (int i = 0; i < 12; ++i) twins.deepFolder += "\\abcdefghijklmnopqrstuvw";
+  twins.deepFolder += "\\S";
+  for (const std::string& folder : {twins.shortFolder, twins.deepFolder}) {
+    const std::string verbatim = folder.rfind("\\\\", 0) == 0 ? "\\\\?\\UNC\\" + folder.substr(2) : "\\\\?\\" + folder;
+    for (const std::string& name : twinFiles) blackbox::createFile(verbatim + "\\" + name);
+  }
+  return twins;
+}
+
+// Each last component in the two folders, each written as `spell` writes a folder: the deep
+// candidate answers as its short twin does, found or not.
+void expectTwinsAlike(const TwinFolders& twins, const char* spelling,
+                      const std::function<std::string(const std::string&)>& spell) {
+  int found = 0;
+  for (const std::string& last : lastComponents()) {
+    const std::string shortCandidate = spell(twins.shortFolder) + last;
+    const std::string deepCandidate = spell(twins.deepFolder) + last;
+    ASSERT_LT(shortCandidate.size(), std::size_t{MAX_PATH}) << shortCandidate;
+    ASSERT_GE(deepCandidate.size(), std::size_t{MAX_PATH}) << deepCandidate;
+    const std::string shortAnswer = describe(candidateExists(shortCandidate));
+    EXPECT_EQ(describe(candidateExists(deepCandidate)), shortAnswer)
+        << spelling << " [" << last << "]: short " << shortCandidate;
+    if (shortAnswer == "found") ++found;
+  }
+  // The forms hold finds and misses both, or the comparison shows little.
+  EXPECT_GT(found, 20) << spelling;
+  EXPECT_LT(found, static_cast<int>(lastComponents().size()) - 20) << spelling;
+}
+
+// A deep candidate is searched as the same candidate would be if it were short, whatever its
+// last component ends in and however its folder is written.
+TEST(ProbeOnThisSystem, ADeepCandidateAnswersAsItsShortTwin) {
+  const std::string base = temporaryFolder("twins");
+  const TwinFolders twins = makeTwins(base);
+  expectTwinsAlike(twins, "drive-absolute", [](const std::string& folder) { return folder + "\\"; });
+  expectTwinsAlike(twins, "through . and ..", [](const std::string& folder) { return folder + "\\.\\x\\..\\"; });
+  expectTwinsAlike(twins, "with / for \\", [](const std::string& folder) {
+    std::string text = folder + "/";
+    for (char& c : text) c = c == '\\' ? '/' : c;
+    return text;
+  });
+  expectTwinsAlike(twins, "a device path", [](const std::string& folder) { return "\\\\.\\" + folder + "\\"; });
+  // Relative to the current folder: base\ is what the candidates leave out.
+  wchar_t before[MAX_PATH + 1];
+  const DWORD length = GetCurrentDirectoryW(MAX_PATH + 1, before);
+  ASSERT_GT(length, 0u);
+  ASSERT_TRUE(SetCurrentDirectoryW(support::wideFromUtf8(base).c_str()));
+  expectTwinsAlike(twins, "relative", [&base](const std::string& folder) { return folder.substr(base.size() + 1) + "\\"; });
+  EXPECT_TRUE(SetCurrentDirectoryW(before));
+  blackbox::removeTree(base);
+}
+
+// A share: under Wine a folder of the prefix's dosdevices\unc, which Wine reads as
+// \\HOST\SHARE; on Windows this machine's administrative share of the drive, where it has one.
+TEST(ProbeOnThisSystem, ADeepCandidateOnAShareAnswersAsItsShortTwin) {
+  std::string share;
+  std::string local;
+  if (support::underWine()) {
+    const std::optional<std::string> prefix = support::environmentValue(L"WINEPREFIX");
+    ASSERT_TRUE(prefix.has_value()) << "under Wine the prefix is named in WINEPREFIX";
+    const std::string host = "cmdseek-twins-" + std::to_string(GetCurrentProcessId());
+    local = "Z:" + *prefix + "/dosdevices/unc/" + host + "/share";
+    for (char& c : local) c = c == '/' ? '\\' : c;
+    blackbox::createDirectories(local);
+    share = "\\\\" + host + "\\share";
+  } else {
+    local = temporaryFolder("twins-share");
+    if (local.size() < 3 || local[1] != ':') GTEST_SKIP() << "the temporary folder " << local << " is on no drive";
+    share = "\\\\localhost\\" + std::string(1, local[0]) + "$" + local.substr(2);
+    if (GetFileAttributesW(support::wideFromUtf8(share).c_str()) == INVALID_FILE_ATTRIBUTES)
+      GTEST_SKIP() << "no administrative share shows " << local << " as " << share;
+  }
+  makeTwins(local);
+  TwinFolders twins{share + "\\S", share};
+  for (int i = 0; i < 12; ++i) twins.deepFolder += "\\abcdefghijklmnopqrstuvw";
+  twins.deepFolder += "\\S";
+  expectTwinsAlike(twins, "a share", [](const std::string& folder) { return folder + "\\"; });
+  blackbox::removeTree(local);
+  if (support::underWine()) RemoveDirectoryW(support::wideFromUtf8(local.substr(0, local.rfind('\\'))).c_str());
 }
 
 }  // namespace

@@ -95,12 +95,15 @@ TEST(WindowsPathRules, PatternsMatchAsTheFileSystemsMatchNames) {
       {"tool\"", "toolx", false},
       {"[a]*", "[a]x", true},  // brackets are no pattern
       {"T*", "tool", false},   // letters in their case, as POSIX keeps names
-      {longRun, "x", false},   // longer than any name may be
-      // At most 255 UTF-16 units on either side.
+      {longRun, "x", true},    // longer than any name, its stars empty but one
+      // A name of at most 255 UTF-16 units; a pattern of any length, whose stars may be empty.
       {"*", std::string(255, 'a'), true},
       {"*", std::string(256, 'a'), false},
       {std::string(255, 'a'), std::string(255, 'a'), true},
       {std::string(256, 'a'), std::string(256, 'a'), false},
+      {"to" + std::string(250, '*') + ".exe", "tool.exe", true},
+      {"to" + std::string(250, '<') + ".exe", "tool.exe", true},
+      {std::string(256, '?'), std::string(255, 'a'), false},
       {"*", repeated(smiley, 127) + "a", true},
       {"*", repeated(smiley, 128), false},
       {repeated(smiley, 127) + "*", repeated(smiley, 127) + "a", true},
