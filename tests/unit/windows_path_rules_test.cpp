@@ -127,6 +127,22 @@ TEST(WindowsPathRules, PatternsMatchAsTheFileSystemsMatchNames) {
       {"\x80", "\x80", true},
       {"?\x80", "\xf0\x90\x82\x80", false},  // U+10080, whose second half ends in 80
       {"\xff", "\xfe", false},
+      // No lead byte below C2 (C0 and C1 could only make overlong forms), no overlong form of
+      // four bytes, nothing past U+10FFFF: each such byte is a unit of its own, so that none
+      // stands for a dot.
+      {"tool.exe",
+       "tool\xc0\xae"
+       "exe",
+       false},
+      {"??", "\xc0\xae", true},
+      {"?", "\xc1\xbf", false},
+      {"tool.exe",
+       "tool\xf0\x80\x80\xae"
+       "exe",
+       false},
+      {"????", "\xf0\x80\x80\xae", true},
+      {"????", "\xf4\x90\x80\x80", true},  // U+110000
+      {"??", "\xf4\x90\x80\x80", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(windowsPatternMatches(c.pattern, c.name), c.matches) << c.pattern << " ~ " << c.name;
@@ -150,7 +166,9 @@ TEST(WindowsPathRules, EveryUtf8BoundaryIsItsUnits) {
       {"\xee\x80\x80", 1},      // U+E000
       {"\xef\xbf\xbf", 1},      // U+FFFF
       {"\xf0\x90\x80\x80", 2},  // U+10000
-      {"\xf0\x9f\x98\x80", 2},  // U+1F600
+      {"\xf0\x90\x90\x80", 2},  // U+10400: the same but for bit 10
+      {"\xf0\x9f\x88\x80", 2},  // U+1F200
+      {"\xf0\x9f\x98\x80", 2},  // U+1F600: the same but for bit 10
       {"\xf4\x8f\xbf\xbf", 2},  // U+10FFFF
   };
   for (const auto& [character, units] : characters) {
