@@ -11,6 +11,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "windows_path_rules.h"
@@ -59,45 +60,68 @@ std::vector<std::string> unitsOf(const std::string& text) {
 
 using Units = std::vector<std::string>;
 
-bool reference(const Units& p, std::size_t pi, const Units& n, std::size_t ni) {
-  if (pi == p.size()) return ni == n.size();
-  const std::string& c = p[pi];
-  const bool more = ni < n.size();
-  if (c == "*") return reference(p, pi + 1, n, ni) || (more && reference(p, pi, n, ni + 1));
-  if (c == "?") return more && reference(p, pi + 1, n, ni + 1);
-  if (c == "<") {
-    // Takes units one by one, never the name's last dot.
-    std::size_t lastDot = n.size();
-    for (std::size_t k = 0; k < n.size(); ++k) {
-      if (n[k] == ".") lastDot = k;
-    }
-    for (std::size_t k = ni; k <= n.size(); ++k) {
-      if (reference(p, pi + 1, n, k)) return true;
-      if (k == n.size() || (lastDot != n.size() && k >= lastDot && lastDot >= ni)) break;
-    }
-    return false;
+// The rules read plainly, one way after another, with each (pattern, name) position's answer
+// kept once known: without it, runs of "*" and "<" over a name of many units try exponentially
+// many ways (one 22-byte input took 12 s).
+class Reference {
+ public:
+  Reference(Units pattern, Units name)
+      : p_(std::move(pattern)), n_(std::move(name)), known_((p_.size() + 1) * (n_.size() + 1), unknown) {}
+
+  bool matches(std::size_t pi, std::size_t ni) {
+    signed char& known = known_[pi * (n_.size() + 1) + ni];
+    if (known == unknown) known = tryEveryWay(pi, ni) ? 1 : 0;
+    return known == 1;
   }
-  if (c == ">") {
-    if (!more || n[ni] == ".") {
-      std::size_t after = pi;
-      while (after < p.size() && p[after] == ">") ++after;
-      return reference(p, after, n, ni);
+
+ private:
+  static constexpr signed char unknown = -1;
+
+  bool tryEveryWay(std::size_t pi, std::size_t ni) {
+    if (pi == p_.size()) return ni == n_.size();
+    const std::string& c = p_[pi];
+    const bool more = ni < n_.size();
+    if (c == "*") return matches(pi + 1, ni) || (more && matches(pi, ni + 1));
+    if (c == "?") return more && matches(pi + 1, ni + 1);
+    if (c == "<") {
+      // Takes units one by one, never the name's last dot.
+      std::size_t lastDot = n_.size();
+      for (std::size_t k = 0; k < n_.size(); ++k) {
+        if (n_[k] == ".") lastDot = k;
+      }
+      for (std::size_t k = ni; k <= n_.size(); ++k) {
+        if (matches(pi + 1, k)) return true;
+        if (k == n_.size() || (lastDot != n_.size() && k >= lastDot && lastDot >= ni)) break;
+      }
+      return false;
     }
-    return reference(p, pi + 1, n, ni + 1);
+    if (c == ">") {
+      if (!more || n_[ni] == ".") {
+        std::size_t after = pi;
+        while (after < p_.size() && p_[after] == ">") ++after;
+        return matches(after, ni);
+      }
+      return matches(pi + 1, ni + 1);
+    }
+    if (c == "\"") return more ? n_[ni] == "." && matches(pi + 1, ni + 1) : matches(pi + 1, ni);
+    return more && n_[ni] == c && matches(pi + 1, ni + 1);
   }
-  if (c == "\"") return more ? n[ni] == "." && reference(p, pi + 1, n, ni + 1) : reference(p, pi + 1, n, ni);
-  return more && n[ni] == c && reference(p, pi + 1, n, ni + 1);
-}
+
+  const Units p_;
+  const Units n_;
+  std::vector<signed char> known_;
+};
 
 // The search's rule for a pattern that ends in ".*": it matches what the pattern matches, and
-// also what the pattern without its ".*" matches ("tool.*" lists "tool").
+// also what the pattern without its ".*" matches ("tool.*" lists "tool"). A name has at most
+// 255 units; a pattern may have more.
 bool referenceMatch(const std::string& pattern, const std::string& name) {
   const Units n = unitsOf(name);
   const Units p = unitsOf(pattern);
-  if (p.size() > 255 || n.size() > 255) return false;
-  if (reference(p, 0, n, 0)) return true;
+  if (n.size() > 255) return false;
+  if (Reference(p, n).matches(0, 0)) return true;
   if (p.size() >= 2 && p[p.size() - 2] == "." && p.back() == "*")
-    return reference(Units(p.begin(), p.end() - 2), 0, n, 0);
+    return Reference(Units(p.begin(), p.end() - 2), n).matches(0, 0);
   return false;
 }
 
@@ -228,6 +252,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                            "\xc9",
                                            "\xe0\x80\xae",
                                            "\xed\xa0\x80",
+                                           "\xc0\xae",
+                                           "\xc1\xbf",
+                                           "\xf0\x80\x80\xae",
+                                           "\xf4\x90\x80\x80",
+                                           "\xf0\x90\x90\x80",
+                                           "\xf0\x9f\x88\x80",
                                            "\xff"};
   static const char* const patternOnly[] = {"*", "?", "<", ">", "\""};
   constexpr std::size_t nameCount = std::size(namePieces);
