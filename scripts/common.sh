@@ -95,9 +95,12 @@ trap run_exit_actions EXIT
 # foreground has ended. bash 5.2 loses the handler of a signal that arrives while a command
 # with two command substitutions is being expanded ("unexpected EOF while looking for matching
 # `)'"): the scripts take one substitution per command.
+# The message goes to the standard error the script was started with, wherever the command
+# that was running had sent its own (a step's log), and names the script as it was typed.
+exec {script_stderr}>&2
 on_signal() { # NAME
   trap '' INT TERM HUP
-  echo "cmdseek: $(basename -- "$0") was interrupted (SIG$1); what it had begun is removed" >&2
+  echo "cmdseek: $0 was interrupted (SIG$1); what it had begun is removed" >&"$script_stderr"
   run_exit_actions
   trap - EXIT "$1"
   kill -s "$1" "$$"
@@ -130,22 +133,72 @@ suite_by_version() {
   fi
 }
 
-# private_file VARIABLE NAME: a path for a work file in a folder of this run's own (mode 0700,
-# in TMPDIR), which goes when the script ends. Each path is registered before it exists, so
-# that no interrupt can leave one behind.
+# own_folder FOLDER: whether FOLDER is a folder (not a link) of this user's, which nobody else
+# may enter (mode 0700).
+own_folder() {
+  [ -d "$1" ] && [ ! -L "$1" ] && [ "$(stat -c '%u %a' -- "$1")" = "$(id -u) 700" ]
+}
+
+# safe_parent FOLDER: whether only this user (or root) can replace what FOLDER holds: it is
+# theirs, and others may not write to it, or only as in /tmp, where the sticky bit keeps each
+# user's entries their own.
+safe_parent() {
+  local owner mode
+  read -r owner mode <<<"$(stat -L -c '%u %a' -- "$1" 2>/dev/null)" || return 1
+  [ "$owner" = "$(id -u)" ] || [ "$owner" = 0 ] || return 1
+  [ $((8#$mode & 8#022)) -eq 0 ] || [ $((8#$mode & 8#1000)) -ne 0 ]
+}
+
+# private_file VARIABLE NAME: a path for a work file in this run's own folder (mode 0700),
+# which goes when the script ends. Each path is registered before it exists, so that no
+# interrupt can leave one behind. The folder is the one use_private_folder named, or else one
+# made in TMPDIR by the script's own shell (a subshell's would outlive it), after the folders
+# that runs of this user's, now ended, left there are removed.
 private_folder=""
+use_private_folder() { # FOLDER: made by the caller, and checked with own_folder
+  own_folder "$1" || { echo "cmdseek: $1 is not a folder of this user's alone (mode 0700); nothing written" >&2; exit 1; }
+  private_folder=$1
+}
 private_file() {
-  local attempt
+  local attempt temporary=${TMPDIR:-/tmp}
   if [ -z "$private_folder" ]; then
+    if [ "$BASHPID" != "$$" ]; then
+      echo "cmdseek: ${BASH_SOURCE[1]-$0}: a work file asked for in a subshell before the run's folder exists" >&2
+      exit 1
+    fi
+    if ! safe_parent "$temporary"; then
+      echo "cmdseek: TMPDIR is $temporary, which another user may write to (or own): name a folder of" \
+        "your own in TMPDIR; nothing written" >&2
+      exit 1
+    fi
+    remove_ended_runs "$temporary"
     for attempt in 1 2 3 4 5 6 7 8; do
-      private_folder=${TMPDIR:-/tmp}/cmdseek.$$.$attempt$RANDOM$RANDOM
+      private_folder=$temporary/cmdseek.$$.$attempt$RANDOM$RANDOM
       temporary_paths+=("$private_folder")
-      mkdir -m 0700 -- "$private_folder" 2>/dev/null && break
+      mkdir -m 0700 -- "$private_folder" 2>/dev/null && own_folder "$private_folder" && break
       private_folder=""
     done
-    [ -n "$private_folder" ] || { echo "cmdseek: cannot make a work folder in ${TMPDIR:-/tmp}" >&2; exit 1; }
+    [ -n "$private_folder" ] || { echo "cmdseek: cannot make a work folder in $temporary" >&2; exit 1; }
   fi
   printf -v "$1" '%s/%s' "$private_folder" "$2"
+}
+
+# remove_ended_runs FOLDER: removes the work folders (cmdseek.PID.*) that runs of this user's
+# whose process has ended (a SIGKILL, a lost machine) left in FOLDER, saying so where one held a
+# signing key (a .p12, as runs before the keys moved into the clone left them).
+remove_ended_runs() {
+  local folder pid
+  for folder in "$1"/cmdseek.[0-9]*.*; do
+    [ -d "$folder" ] && [ ! -L "$folder" ] && [ -O "$folder" ] || continue
+    pid=${folder##*/cmdseek.}
+    pid=${pid%%.*}
+    ! kill -0 "$pid" 2>/dev/null || continue
+    if [ -n "$(find "$folder" -name '*.p12' -print -quit 2>/dev/null)" ]; then
+      find "$folder" -name '*.p12' -delete 2>/dev/null || true
+      echo "cmdseek: removed the signing key that an ended run (process $pid) left in $folder" >&2
+    fi
+    rm -rf -- "$folder"
+  done
 }
 
 # quietly COMMAND...: runs a build step with its output kept aside, and shows that output when

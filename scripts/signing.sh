@@ -250,8 +250,21 @@ prepare_signer() {
   { local tracing=$-; set +x; } 2>/dev/null
   with_password openssl pkcs12 "${legacy[@]}" -in "$p12" -nocerts -nodes 2>/dev/null |
     openssl pkcs12 "${key_and_chain[@]}" -passout file:<(printf '%s\n' "$signing_password") ||
-    { echo "cmdseek: cannot gather the key of $p12 with its chain" >&2; exit 1; }
+    { echo "cmdseek: cannot gather the key of $p12 with its chain$(space_left_in "$run")" >&2; exit 1; }
   case $tracing in *x*) set -x ;; esac
+  # openssl ends well even where the disk took none of it: the file is read back.
+  if ! with_password openssl pkcs12 "${legacy[@]}" -in "$signing_p12" -noout 2>/dev/null; then
+    echo "cmdseek: the key of $p12 with its chain could not be written whole to $signing_p12$(space_left_in "$run");" \
+      "nothing was signed" >&2
+    exit 1
+  fi
+}
+
+# ": no space left in FOLDER" where its file system is full, else nothing.
+space_left_in() { # FOLDER
+  local free
+  free=$(df -P -k -- "$1" 2>/dev/null | awk 'NR == 2 { print $4 }')
+  [ -z "$free" ] || [ "$free" -gt 64 ] || printf ': no space left in %s (%s KiB free)' "$1" "$free"
 }
 
 # The signer's certificate of a PEM signature, among the certificates the signature carries:
