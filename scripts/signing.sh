@@ -73,34 +73,79 @@ certificate_named() { # FOLDER SUBJECT
   return 1
 }
 
+# with_fingerprint BUNDLE FINGERPRINT OUT: the certificates of BUNDLE with that SHA-256
+# fingerprint.
+with_fingerprint() {
+  local certificate
+  : >"$3"
+  split_certificates "$1" "$run/fingerprinted"
+  for certificate in "$run/fingerprinted"/*.pem; do
+    [ -f "$certificate" ] && [ "$(fingerprint_of "$certificate")" = "$2" ] && cat "$certificate" >>"$3"
+  done
+  return 0
+}
+
+# The subjects of a PEM bundle, with their SHA-256 fingerprints, on one line.
+subjects_in() { # BUNDLE
+  local certificate
+  split_certificates "$1" "$run/listed"
+  for certificate in "$run/listed"/*.pem; do
+    [ -f "$certificate" ] || continue
+    printf '%s (SHA-256 fingerprint %s)\n' "$(subject_of "$certificate")" "$(fingerprint_of "$certificate")"
+  done | paste -sd';' - | sed 's/;/; /g'
+}
+
 # The reasons openssl and osslsigncode give in a log, on one line.
 causes_in() { # LOG
   sed -n 's/^.*:error:[^:]*:[^:]*:[^:]*:\([^:]*\):.*$/\1/p; s/^[[:space:]]*Error: //p' "$1" | awk '!seen[$0]++' |
     paste -sd ';' - | sed 's/;/; /g'
 }
 
-# The trust anchors for a chain: the self-signed certificates of FOLDER (a self-signed signer
-# is its own anchor), the roots named in CMDSEEK_SIGNING_CA and the machine's trusted roots.
+# The trust anchors for a chain. A root named in CMDSEEK_SIGNING_CA is the only root: the chain
+# must end at one of its certificates. Without it, a self-signed certificate of FOLDER (a
+# self-signed signer is its own anchor) and the machine's trusted roots count; who signed is
+# then what CMDSEEK_SIGNER_FINGERPRINT pins.
 gather_anchors() { # FOLDER OUT
-  local certificate subject
   : >"$2"
-  for certificate in "$1"/*.pem; do
-    [ -f "$certificate" ] || continue
-    subject=$(subject_of "$certificate")
-    [ "$subject" != "$(issuer_of "$certificate")" ] || cat "$certificate" >>"$2"
-  done
   if [ -n "${CMDSEEK_SIGNING_CA-}" ]; then
     if ! grep -q -- '-----BEGIN CERTIFICATE-----' "$CMDSEEK_SIGNING_CA" 2>/dev/null; then
       echo "cmdseek: CMDSEEK_SIGNING_CA names $CMDSEEK_SIGNING_CA, which is no file of PEM certificates; no package written" >&2
       exit 1
     fi
     cat "$CMDSEEK_SIGNING_CA" >>"$2"
+    return
   fi
+  unpinned_anchors "$1" "$2"
+}
+unpinned_anchors() { # FOLDER OUT: the self-signed certificates of FOLDER and the machine's roots
+  local certificate subject
+  for certificate in "$1"/*.pem; do
+    [ -f "$certificate" ] || continue
+    subject=$(subject_of "$certificate")
+    [ "$subject" != "$(issuer_of "$certificate")" ] || cat "$certificate" >>"$2"
+  done
   [ ! -r "$trusted_roots" ] || cat "$trusted_roots" >>"$2"
 }
 
+# root_of_chain CERTIFICATE FOLDER ANCHORS TIME OUT: after check_chain, the one certificate of
+# ANCHORS that the chain ends at, told by its key and not by its name alone (a root re-keyed
+# under the same name is another root), copied to OUT.
+root_of_chain() {
+  local candidate
+  split_certificates "$3" "$run/root-candidates"
+  for candidate in "$run/root-candidates"/*.pem; do
+    [ -f "$candidate" ] && [ "$(subject_of "$candidate")" = "${chain_subjects[-1]}" ] || continue
+    if openssl verify -no-CApath -no-CAstore -attime "$4" -CAfile "$candidate" -untrusted "$run/untrusted.pem" \
+      "$1" >/dev/null 2>&1; then
+      cp "$candidate" "$5"
+      return 0
+    fi
+  done
+  return 1
+}
+
 # check_chain CERTIFICATE FOLDER ANCHORS TIME: the chain from CERTIFICATE through the
-# certificates of FOLDER to one of ANCHORS, each valid at TIME. On success chain_subjects holds
+# certificates of FOLDER to one of ANCHORS (and no other root), each valid at TIME. On success chain_subjects holds
 # the subjects from CERTIFICATE to the anchor; otherwise chain_fault says which certificate is
 # at fault and why, and chain_code is openssl's code.
 check_chain() {
@@ -109,8 +154,8 @@ check_chain() {
   chain_fault=""
   chain_code=""
   cat "$2"/*.pem >"$run/untrusted.pem" 2>/dev/null || true
-  if openssl verify -attime "$4" -show_chain -nameopt RFC2253 -CAfile "$3" -untrusted "$run/untrusted.pem" "$1" \
-    >"$log" 2>&1; then
+  if openssl verify -no-CApath -no-CAstore -attime "$4" -show_chain -nameopt RFC2253 -CAfile "$3" \
+    -untrusted "$run/untrusted.pem" "$1" >"$log" 2>&1; then
     while IFS= read -r line; do
       [[ "$line" == depth=*:\ * ]] || continue
       line=${line#depth=*: }
@@ -197,8 +242,13 @@ prepare_signer() {
         2 | 20)
           issuer=$(issuer_of "${certificate:-$signer_certificate}")
           reason="its chain ends at ${chain_fault%: *}, whose issuer ($issuer)"
-          reason+=" is neither in the .p12, nor in CMDSEEK_SIGNING_CA, nor among this machine's trusted roots"
-          reason+=" ($trusted_roots): name that root's PEM file in CMDSEEK_SIGNING_CA"
+          if [ -n "${CMDSEEK_SIGNING_CA-}" ]; then
+            reason+=" is none of the roots in CMDSEEK_SIGNING_CA ($CMDSEEK_SIGNING_CA: $(subjects_in "$CMDSEEK_SIGNING_CA")):"
+            reason+=" name the root of this chain there"
+          else
+            reason+=" is neither in the .p12 nor among this machine's trusted roots ($trusted_roots):"
+            reason+=" name that root's PEM file in CMDSEEK_SIGNING_CA"
+          fi
           ;;
         9 | 10)
           reason="the certificate ${chain_fault%: *} of its chain"
@@ -239,8 +289,9 @@ prepare_signer() {
     echo "cmdseek: warning: $p12 also holds certificates outside the signer's chain, which the signatures" \
       "leave out: $(printf '%s; ' "${extra[@]}" | sed 's/; $//')" >&2
   fi
-  split_certificates "$signing_anchors" "$run/anchors"
-  root_certificate=$(certificate_named "$run/anchors" "${chain_subjects[-1]}") || root_certificate=$signer_certificate
+  root_certificate=$run/signing-root.pem
+  root_of_chain "$signer_certificate" "$folder" "$signing_anchors" "$signing_time" "$root_certificate" ||
+    { echo "cmdseek: the root of the chain of $p12 cannot be told among its anchors; nothing was signed" >&2; exit 1; }
   chain_text=$(printf '%s < ' "${chain_subjects[@]}" | sed 's/ < $//')
   # The key with that chain, for osslsigncode: a .p12 in this run's own private folder, under
   # the same password, removed when the run ends.
@@ -408,28 +459,80 @@ prepare_attach() {
       [ "$start" -le "$attach_time" ] || attach_time=$start
     done
   done
+  # The root the release names (root.txt) pins the chain as CMDSEEK_SIGNING_CA does: by its
+  # fingerprint, among the roots CMDSEEK_SIGNING_CA names when it names some.
+  local root_file=$published/root.txt named_root="" named_subject="" pinned
+  if [ -f "$root_file" ]; then
+    named_root=$(sed -n 's/^SHA-256 fingerprint: //p' "$root_file")
+    named_subject=$(sed -n 's/^subject: //p' "$root_file")
+    [[ "$named_root" =~ ^([0-9A-F]{2}:){31}[0-9A-F]{2}$ ]] || {
+      echo "cmdseek: $root_file names no SHA-256 fingerprint of a root; no package written" >&2
+      exit 1
+    }
+  fi
   attach_anchors=$run/attach-anchors.pem
   for name in "${names[@]}"; do
     gather_anchors "$run/carried-$name" "$attach_anchors"
-    check_chain "$run/signer-$name.pem" "$run/carried-$name" "$attach_anchors" "$attach_time" && continue
+    if [ -n "$named_root" ]; then
+      with_fingerprint "$attach_anchors" "$named_root" "$run/pinned.pem"
+      if [ ! -s "$run/pinned.pem" ] && [ -n "${CMDSEEK_SIGNING_CA-}" ]; then
+        echo "cmdseek: $root_file names the root $named_subject (SHA-256 fingerprint $named_root), which is" \
+          "none of the roots in CMDSEEK_SIGNING_CA ($CMDSEEK_SIGNING_CA: $(subjects_in "$CMDSEEK_SIGNING_CA"));" \
+          "no package written" >&2
+        exit 1
+      fi
+      cp "$run/pinned.pem" "$attach_anchors"
+    fi
+    pinned=$([ -n "$named_root${CMDSEEK_SIGNING_CA-}" ] && echo yes || echo no)
+    if check_chain "$run/signer-$name.pem" "$run/carried-$name" "$attach_anchors" "$attach_time"; then
+      attach_root=$run/attach-root.pem
+      root_of_chain "$run/signer-$name.pem" "$run/carried-$name" "$attach_anchors" "$attach_time" "$attach_root" ||
+        { echo "cmdseek: the root of the chain of $published/$name.pem cannot be told; no package written" >&2; exit 1; }
+      continue
+    fi
     case $chain_code in
-      2 | 20)
+      2 | 20 | 18 | 19)
         certificate=$(certificate_named "$run/carried-$name" "${chain_fault%: *}") || certificate=$run/signer-$name.pem
-        local root=$published/root.txt named=""
-        if [ -f "$root" ] && grep -q '^SHA-256 fingerprint: ' "$root"; then
-          named=" (the release names it in $root: $(sed -n 's/^subject: //p' "$root"), SHA-256 fingerprint"
-          named+=" $(sed -n 's/^SHA-256 fingerprint: //p' "$root"))"
+        # Where the chain does end, when a named root pinned it.
+        local other_root="" other=$run/unpinned-anchors.pem
+        if [ "$pinned" = yes ]; then
+          : >"$other"
+          unpinned_anchors "$run/carried-$name" "$other"
+          [ -z "${CMDSEEK_SIGNING_CA-}" ] || cat "$CMDSEEK_SIGNING_CA" >>"$other"
+          other_root=$run/other-root.pem
+          if check_chain "$run/signer-$name.pem" "$run/carried-$name" "$other" "$attach_time" &&
+            root_of_chain "$run/signer-$name.pem" "$run/carried-$name" "$other" "$attach_time" "$other_root"; then
+            echo "cmdseek: the chain of $published/$name.pem ends at $(subject_of "$other_root") (SHA-256" \
+              "fingerprint $(fingerprint_of "$other_root")), not at the root that" \
+              "$([ -n "$named_root" ] && echo "$root_file names, $named_subject (SHA-256 fingerprint $named_root)" ||
+                echo "CMDSEEK_SIGNING_CA names ($(subjects_in "$CMDSEEK_SIGNING_CA"))"):" \
+              "these signatures are not the ones that root vouches for; no package written" >&2
+            exit 1
+          fi
         fi
+        local named=""
+        [ -z "$named_root" ] || named=" (the release names it in $root_file: $named_subject, SHA-256 fingerprint $named_root)"
         named="$(issuer_of "$certificate")$named"
-        echo "cmdseek: the chain of $published/$name.pem ends at ${chain_fault%: *}, issued by" \
-          "$named, a root that is neither in the signature, nor in CMDSEEK_SIGNING_CA," \
-          "nor among this machine's trusted roots ($trusted_roots): get that root's certificate, check its" \
-          "fingerprint, and name its PEM file in CMDSEEK_SIGNING_CA; no package written" >&2
+        if [ -n "${CMDSEEK_SIGNING_CA-}" ]; then
+          echo "cmdseek: the chain of $published/$name.pem ends at ${chain_fault%: *}, issued by $named, which is" \
+            "none of the roots in CMDSEEK_SIGNING_CA ($CMDSEEK_SIGNING_CA: $(subjects_in "$CMDSEEK_SIGNING_CA")):" \
+            "name that root there; no package written" >&2
+        else
+          echo "cmdseek: the chain of $published/$name.pem ends at ${chain_fault%: *}, issued by" \
+            "$named, a root that is neither in the signature nor among this machine's trusted roots" \
+            "($trusted_roots): get that root's certificate, check its fingerprint, and name its PEM file in" \
+            "CMDSEEK_SIGNING_CA; no package written" >&2
+        fi
         ;;
       *) echo "cmdseek: $published/$name.pem is no valid signature: its chain does not verify: $chain_fault; no package written" >&2 ;;
     esac
     exit 1
   done
+  if [ -z "$named_root${CMDSEEK_SIGNING_CA-}$expected" ]; then
+    echo "cmdseek: note: no root is named (no root.txt beside the signatures, no CMDSEEK_SIGNING_CA), so a" \
+      "chain that ends at this machine's trusted roots or at a self-signed signer is taken; name the expected" \
+      "signer in CMDSEEK_SIGNER_FINGERPRINT to take no other" >&2
+  fi
   chain_text=$(printf '%s < ' "${chain_subjects[@]}" | sed 's/ < $//')
 }
 
