@@ -484,7 +484,15 @@ prepare_attach() {
       cp "$run/pinned.pem" "$attach_anchors"
     fi
     pinned=$([ -n "$named_root${CMDSEEK_SIGNING_CA-}" ] && echo yes || echo no)
-    if check_chain "$run/signer-$name.pem" "$run/carried-$name" "$attach_anchors" "$attach_time"; then
+    if [ ! -s "$attach_anchors" ]; then
+      # The named root is nowhere here: the chain is judged against the roots that would count
+      # without it, to tell where it ends, if anywhere.
+      : >"$run/unpinned-anchors.pem"
+      unpinned_anchors "$run/carried-$name" "$run/unpinned-anchors.pem"
+      check_chain "$run/signer-$name.pem" "$run/carried-$name" "$run/unpinned-anchors.pem" "$attach_time" ||
+        true
+      [ -n "$chain_code" ] || chain_code=20
+    elif check_chain "$run/signer-$name.pem" "$run/carried-$name" "$attach_anchors" "$attach_time"; then
       attach_root=$run/attach-root.pem
       root_of_chain "$run/signer-$name.pem" "$run/carried-$name" "$attach_anchors" "$attach_time" "$attach_root" ||
         { echo "cmdseek: the root of the chain of $published/$name.pem cannot be told; no package written" >&2; exit 1; }
