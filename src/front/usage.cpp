@@ -1,5 +1,7 @@
 #include "usage.h"
 
+#include "cmdseek_version.h"
+
 namespace cmdseek {
 
 void printUsage(const StandardStream& stream) {
@@ -9,7 +11,9 @@ void printUsage(const StandardStream& stream) {
       "\t--------------------------------------------------------------",
       "\tPrints out which file is called when a command is given",
       "",
-      ("\tFor each extension of pathext in turn, it searches the current directory, then each directory of "
+      // The version, where any install shows it: a Scoop shim's file properties are the shim's.
+      ("\tcmdseek " CMDSEEK_VERSION_TEXT
+       ": for each extension of pathext in turn, the current directory, then each directory of "
        "path."),
       "",
       "\tusage : Cmdseek [cmd-name]",

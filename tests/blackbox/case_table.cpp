@@ -1,5 +1,7 @@
 #include "case_table.h"
 
+#include "cmdseek_version.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +29,7 @@ std::string expandToken(std::string_view token) {
   if (token == "tab") return "\t";
   if (token == "lb") return "{";
   if (token == "work") return std::string(workFolderMarker);
+  if (token == "version") return CMDSEEK_VERSION_TEXT;
   if (token.size() == 3 && token[0] == 'x') {
     const std::string hex(token.substr(1));
     char* end = nullptr;

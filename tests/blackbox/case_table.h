@@ -51,7 +51,8 @@ inline constexpr std::string_view workFolderMarker = "\x01work\x01";
 // passes the bytes to the system.
 std::string utf8FromCp1252(std::string_view bytes);
 
-// Expands the table's tokens: {tab}, {lb} (a "{"), {xHH} (one byte), {repeat N TEXT}, {work}.
+// Expands the table's tokens: {tab}, {lb} (a "{"), {xHH} (one byte), {repeat N TEXT}, {work},
+// {version}.
 std::string expandValue(std::string_view text);
 
 // Reads the cases that apply to `platform`. Values are UTF-8; on Windows, the arguments,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cmdseek_version.h"
 #include "wide_text.h"
 
 namespace {
@@ -146,9 +147,9 @@ TEST_F(ConsoleTest, ShowsTheUsageScreenRowByRow) {
       tab + rule,
       tab + "Prints out which file is called when a command is given",
       "",
-      tab +
-          "For each extension of pathext in turn, it searches the current directory, "
-          "then each directory of path.",
+      tab + "cmdseek " CMDSEEK_VERSION_TEXT
+            ": for each extension of pathext in turn, the current directory, "
+            "then each directory of path.",
       "",
       tab + "usage : Cmdseek [cmd-name]",
       "",
