@@ -161,13 +161,14 @@ ProcessRun runProcess(const ProcessRequest& request) {
     WaitForSingleObject(process.hProcess, INFINITE);
   }
   if (reader.joinable()) reader.join();
+  // What a program that had to be ended wrote before its end is kept too: it may say what ran.
   if (!finished) {
     run.trouble = "did not finish in time";
-    return run;
+  } else {
+    DWORD status = 0;
+    GetExitCodeProcess(process.hProcess, &status);
+    run.status = status;
   }
-  DWORD status = 0;
-  GetExitCodeProcess(process.hProcess, &status);
-  run.status = status;
   if (request.out == Stdout::File) run.out = support::readWholeFile(outPath);
   run.err = support::readWholeFile(errPath);
   return run;

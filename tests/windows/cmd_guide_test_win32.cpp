@@ -216,7 +216,12 @@ TEST(CmdGuideTest, EachRowAsThisSystemsCmdRunsIt) {
     request.timeLimitMs = rowTimeLimitMs;
     const blackbox::ProcessRun run = folder.run(request);
     ASSERT_TRUE(run.trouble.empty() || run.trouble == "did not finish in time") << run.trouble;
-    const std::string outcome = run.trouble.empty() ? whoRan(run.out, folder.path()) : stillRunning;
+    // A cmd that had to be ended is judged by what it had run before: a row held as "still
+    // running" must have run nothing.
+    const std::string ranFirst = whoRan(run.out, folder.path());
+    const std::string outcome = run.trouble.empty()     ? ranFirst
+                                : ranFirst == nothingRan ? stillRunning
+                                                         : ranFirst + ", and then " + stillRunning;
     const std::string expected = wine == 0 && !row.onWindows.empty()      ? row.onWindows
                                  : wine >= 10 && !row.underWine10.empty() ? row.underWine10
                                                                           : row.underWine;
