@@ -23,3 +23,14 @@ def file_url(homepage, release_url, version, path):
         owner, repository = github.groups()
         return f"https://github.com/{owner}/{repository}/blob/{tag_of(release_url, version)}/{path}"
     return (homepage if homepage.endswith("/") else homepage + "/") + path
+
+
+def changelog_anchor(changelog, version):
+    """The anchor GitHub gives the heading of the version's section of CHANGELOG.md ("## [1.1.0] -
+    2027-01-03" gives "110---2027-01-03"): lower case, punctuation but hyphens and underscores
+    dropped, spaces made hyphens. None when no heading names the version."""
+    for line in changelog.read_text(encoding="utf-8").splitlines():
+        heading = re.fullmatch(r"## +(\[?([0-9][0-9.]*)\]?.*?) *", line)
+        if heading and heading.group(2) == version:
+            return re.sub(r"[^\w\- ]", "", heading.group(1).lower()).replace(" ", "-")
+    return None
