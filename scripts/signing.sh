@@ -252,6 +252,11 @@ prepare_signer() {
           ;;
         9 | 10)
           reason="the certificate ${chain_fault%: *} of its chain"
+          # A root named in CMDSEEK_SIGNING_CA or trusted here is among the anchors.
+          if [ -z "$certificate" ]; then
+            split_certificates "$signing_anchors" "$run/anchor-list"
+            certificate=$(certificate_named "$run/anchor-list" "${chain_fault%: *}") || certificate=""
+          fi
           if [ -n "$certificate" ]; then
             from=$(utc_of "$(not_before_of "$certificate")")
             to=$(utc_of "$(not_after_of "$certificate")")
@@ -260,7 +265,13 @@ prepare_signer() {
             reason+=" is not valid"
           fi
           reason+=", and so not $([ "$at" = "$now" ] && echo now || echo "at the signing time, $(utc_of "$at")"):"
-          reason+=" the CA's current certificate is needed in the .p12 or in CMDSEEK_SIGNING_CA"
+          if [ "$chain_code" = 9 ]; then
+            # Not yet valid: a later signing time, or a CA certificate valid earlier, will do.
+            reason+=" sign a commit made once it is valid (SOURCE_DATE_EPOCH sets the signing time), or give the"
+            reason+=" CA's certificate that was valid then"
+          else
+            reason+=" the CA's current certificate is needed in the .p12 or in CMDSEEK_SIGNING_CA"
+          fi
           ;;
         *) reason="its chain does not verify: $chain_fault" ;;
       esac
@@ -426,7 +437,18 @@ prepare_attach() {
   attach_time=0
   for name in "${names[@]}"; do
     signature=$published/$name.pem
-    [ -e "$signature" ] || { echo "cmdseek: the signature $signature is missing; no package written" >&2; exit 1; }
+    if [ ! -e "$signature" ]; then
+      local others
+      others=$(cd "$published" && ls -- cmdseek-*-windows-x64.msi.pem 2>/dev/null | sed 's/^cmdseek-\(.*\)-windows-x64\.msi\.pem$/\1/' |
+        paste -sd' ' -) || true
+      if [ -n "$others" ]; then
+        echo "cmdseek: $published holds the signatures of $others, not of $2, the version of this source:" \
+          "check out the commit of that release, or download the signatures of $2; no package written" >&2
+      else
+        echo "cmdseek: the signature $signature is missing; no package written" >&2
+      fi
+      exit 1
+    fi
     if ! openssl pkcs7 -in "$signature" -print_certs -out "$run/carried-$name.pem" >/dev/null 2>&1; then
       if short=$(truncated_signature "$signature"); then
         echo "cmdseek: $signature is truncated (it holds $short bytes): download it again; no package written" >&2
