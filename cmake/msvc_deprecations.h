@@ -8,8 +8,10 @@
 // name"), both warning C4996, as Microsoft's pages "Security features in the CRT" and
 // "Compatibility: POSIX function names" list them. It leaves out what MSVC deprecates only on
 // request (memcpy and memmove under _CRT_SECURE_DEPRECATE_MEMORY). Each declaration has the
-// parameter types and the import (_CRTIMP) that MinGW-w64 gives it, so that it adds the
-// attribute to that very function.
+// parameter types that MinGW-w64 gives it, so that it adds the attribute to that very
+// function; whether MinGW-w64 declares it imported (dllimport) differs between its versions,
+// and a redeclaration without the import only makes calls to it go through the import stub,
+// which no code here calls.
 #pragma once
 
 #include <cstdarg>
@@ -23,22 +25,24 @@
 #define CMDSEEK_MSVC_POSIX_NAME \
   __attribute__((__deprecated__("MSVC: C4996, the POSIX name is deprecated; use the one with a leading _")))
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
 extern "C" {
 // stdlib.h
 char* __cdecl getenv(const char*) CMDSEEK_MSVC_UNSAFE;
-_CRTIMP wchar_t* __cdecl _wgetenv(const wchar_t*) CMDSEEK_MSVC_UNSAFE;
+wchar_t* __cdecl _wgetenv(const wchar_t*) CMDSEEK_MSVC_UNSAFE;
 std::size_t __cdecl mbstowcs(wchar_t*, const char*, std::size_t) CMDSEEK_MSVC_UNSAFE;
 std::size_t __cdecl wcstombs(char*, const wchar_t*, std::size_t) CMDSEEK_MSVC_UNSAFE;
 int __cdecl wctomb(char*, wchar_t) CMDSEEK_MSVC_UNSAFE;
-_CRTIMP void __cdecl _searchenv(const char*, const char*, char*) CMDSEEK_MSVC_UNSAFE;
-_CRTIMP void __cdecl _splitpath(const char*, char*, char*, char*, char*) CMDSEEK_MSVC_UNSAFE;
-_CRTIMP void __cdecl _makepath(char*, const char*, const char*, const char*, const char*) CMDSEEK_MSVC_UNSAFE;
-_CRTIMP char* __cdecl _itoa(int, char*, int) CMDSEEK_MSVC_UNSAFE;
-_CRTIMP char* __cdecl _ltoa(long, char*, int) CMDSEEK_MSVC_UNSAFE;
-_CRTIMP char* __cdecl _ultoa(unsigned long, char*, int) CMDSEEK_MSVC_UNSAFE;
-_CRTIMP char* __cdecl _ecvt(double, int, int*, int*) CMDSEEK_MSVC_UNSAFE;
-_CRTIMP char* __cdecl _fcvt(double, int, int*, int*) CMDSEEK_MSVC_UNSAFE;
-_CRTIMP char* __cdecl _gcvt(double, int, char*) CMDSEEK_MSVC_UNSAFE;
+void __cdecl _searchenv(const char*, const char*, char*) CMDSEEK_MSVC_UNSAFE;
+void __cdecl _splitpath(const char*, char*, char*, char*, char*) CMDSEEK_MSVC_UNSAFE;
+void __cdecl _makepath(char*, const char*, const char*, const char*, const char*) CMDSEEK_MSVC_UNSAFE;
+char* __cdecl _itoa(int, char*, int) CMDSEEK_MSVC_UNSAFE;
+char* __cdecl _ltoa(long, char*, int) CMDSEEK_MSVC_UNSAFE;
+char* __cdecl _ultoa(unsigned long, char*, int) CMDSEEK_MSVC_UNSAFE;
+char* __cdecl _ecvt(double, int, int*, int*) CMDSEEK_MSVC_UNSAFE;
+char* __cdecl _fcvt(double, int, int*, int*) CMDSEEK_MSVC_UNSAFE;
+char* __cdecl _gcvt(double, int, char*) CMDSEEK_MSVC_UNSAFE;
 int __cdecl putenv(const char*) CMDSEEK_MSVC_POSIX_NAME;
 void __cdecl swab(char*, char*, int) CMDSEEK_MSVC_POSIX_NAME;
 char* __cdecl itoa(int, char*, int) CMDSEEK_MSVC_POSIX_NAME;
@@ -52,8 +56,8 @@ char* __cdecl gcvt(double, int, char*) CMDSEEK_MSVC_POSIX_NAME;
 // defines outside extern "C")
 std::FILE* __cdecl fopen(const char*, const char*) CMDSEEK_MSVC_UNSAFE;
 std::FILE* __cdecl freopen(const char*, const char*, std::FILE*) CMDSEEK_MSVC_UNSAFE;
-_CRTIMP std::FILE* __cdecl _wfopen(const wchar_t*, const wchar_t*) CMDSEEK_MSVC_UNSAFE;
-_CRTIMP std::FILE* __cdecl _wfreopen(const wchar_t*, const wchar_t*, std::FILE*) CMDSEEK_MSVC_UNSAFE;
+std::FILE* __cdecl _wfopen(const wchar_t*, const wchar_t*) CMDSEEK_MSVC_UNSAFE;
+std::FILE* __cdecl _wfreopen(const wchar_t*, const wchar_t*, std::FILE*) CMDSEEK_MSVC_UNSAFE;
 std::FILE* __cdecl tmpfile(void) CMDSEEK_MSVC_UNSAFE;
 char* __cdecl tmpnam(char*) CMDSEEK_MSVC_UNSAFE;
 void __cdecl setbuf(std::FILE*, char*) CMDSEEK_MSVC_UNSAFE;
@@ -71,12 +75,12 @@ char* __cdecl strcat(char*, const char*) CMDSEEK_MSVC_UNSAFE;
 char* __cdecl strncpy(char*, const char*, std::size_t) CMDSEEK_MSVC_UNSAFE;
 char* __cdecl strncat(char*, const char*, std::size_t) CMDSEEK_MSVC_UNSAFE;
 char* __cdecl strerror(int) CMDSEEK_MSVC_UNSAFE;
-_CRTIMP char* __cdecl _strerror(const char*) CMDSEEK_MSVC_UNSAFE;
+char* __cdecl _strerror(const char*) CMDSEEK_MSVC_UNSAFE;
 char* __cdecl strtok(char*, const char*) CMDSEEK_MSVC_UNSAFE;
-_CRTIMP char* __cdecl _strlwr(char*) CMDSEEK_MSVC_UNSAFE;
-_CRTIMP char* __cdecl _strupr(char*) CMDSEEK_MSVC_UNSAFE;
+char* __cdecl _strlwr(char*) CMDSEEK_MSVC_UNSAFE;
+char* __cdecl _strupr(char*) CMDSEEK_MSVC_UNSAFE;
 char* __cdecl _strset(char*, int) CMDSEEK_MSVC_UNSAFE;
-_CRTIMP char* __cdecl _strnset(char*, int, std::size_t) CMDSEEK_MSVC_UNSAFE;
+char* __cdecl _strnset(char*, int, std::size_t) CMDSEEK_MSVC_UNSAFE;
 wchar_t* __cdecl wcscpy(wchar_t*, const wchar_t*) CMDSEEK_MSVC_UNSAFE;
 wchar_t* __cdecl wcscat(wchar_t*, const wchar_t*) CMDSEEK_MSVC_UNSAFE;
 wchar_t* __cdecl wcsncpy(wchar_t*, const wchar_t*, std::size_t) CMDSEEK_MSVC_UNSAFE;
@@ -105,8 +109,8 @@ std::tm* __cdecl gmtime(const std::time_t*) CMDSEEK_MSVC_UNSAFE;
 char* __cdecl ctime(const std::time_t*) CMDSEEK_MSVC_UNSAFE;
 char* __cdecl asctime(const std::tm*) CMDSEEK_MSVC_UNSAFE;
 wchar_t* __cdecl _wctime(const std::time_t*) CMDSEEK_MSVC_UNSAFE;
-_CRTIMP char* __cdecl _strtime(char*) CMDSEEK_MSVC_UNSAFE;
-_CRTIMP char* __cdecl _strdate(char*) CMDSEEK_MSVC_UNSAFE;
+char* __cdecl _strtime(char*) CMDSEEK_MSVC_UNSAFE;
+char* __cdecl _strdate(char*) CMDSEEK_MSVC_UNSAFE;
 void __cdecl tzset(void) CMDSEEK_MSVC_POSIX_NAME;
 
 // io.h, direct.h and process.h: declared here whether or not a file includes them, with the
@@ -142,6 +146,8 @@ int __cdecl vsprintf(char*, const char*, std::va_list) CMDSEEK_MSVC_UNSAFE;
 int __cdecl scanf(const char*, ...) CMDSEEK_MSVC_UNSAFE;
 int __cdecl fscanf(std::FILE*, const char*, ...) CMDSEEK_MSVC_UNSAFE;
 int __cdecl sscanf(const char*, const char*, ...) CMDSEEK_MSVC_UNSAFE;
+
+#pragma GCC diagnostic pop
 
 #undef CMDSEEK_MSVC_UNSAFE
 #undef CMDSEEK_MSVC_POSIX_NAME
