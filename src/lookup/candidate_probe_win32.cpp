@@ -101,11 +101,7 @@ bool isDevicePath(const std::wstring& path) {
 // - an ordinary path whose full path is a device (a device name such as "nul.exe" in its last
 //   component): as it is, for the system to do with it what it does with a short one;
 // - any other ordinary path: its full path, verbatim.
-// The full path is the whole candidate's as GetFullPathNameW makes it, a pattern in the last
-// component included: "/" to "\", "." and "..", and the trailing dots and spaces of the last
-// component gone, as the narrow search reads a short candidate before it searches ("to*.exe "
-// is searched as "to*.exe"; kept, the space would match no name). `full` is asked for once;
-// empty when it cannot be made.
+// `full` (deepFullPath) is asked for once; empty when it cannot be made.
 ProbeResult searchDeepFrom(const std::wstring& wide, const std::wstring& full, FileSearch& search) {
   if (full.empty()) return ProbeResult::notFound;
   if (isDevicePath(wide)) return finalOutcome(search.findWide(L"\\\\?\\" + full.substr(4)));
@@ -114,10 +110,26 @@ ProbeResult searchDeepFrom(const std::wstring& wide, const std::wstring& full, F
   return finalOutcome(search.findWide(L"\\\\?\\" + full));
 }
 
+// The full path a deep candidate is searched as: the whole candidate's as GetFullPathNameW makes
+// it, a pattern in the last component included ("/" to "\", "." and "..", the last component's
+// trailing dots and spaces gone, as the narrow search reads a short candidate: "to*.exe " is
+// searched as "to*.exe"), but for what the narrow search keeps of a pattern whose text ends in
+// a dot: that it names only entries without an extension ("lea*." does not find "lead.exe",
+// nor does "lea* ."), which the dot put back gives the verbatim search too.
+std::wstring deepFullPath(const std::wstring& wide, FileSearch& search) {
+  std::wstring full = search.fullPath(wide);
+  const std::size_t separator = wide.find_last_of(L"\\/");
+  const std::size_t lastStart = separator == std::wstring::npos ? 0 : separator + 1;
+  if (!full.empty() && wide.back() == L'.' && full.back() != L'.' &&
+      wide.find_first_of(L"*?<>\"", lastStart) != std::wstring::npos)
+    full += L'.';
+  return full;
+}
+
 ProbeResult searchDeep(const std::wstring& wide, FileSearch& search) {
   if (wide.empty()) return ProbeResult::notFound;
   if (isVerbatim(wide)) return finalOutcome(search.findWide(wide));
-  return searchDeepFrom(wide, search.fullPath(wide), search);
+  return searchDeepFrom(wide, deepFullPath(wide, search), search);
 }
 
 // A drive without a medium or a network drive that is gone must be a miss, not a "There is
@@ -194,7 +206,7 @@ ProbeResult probeWith(const std::string& candidate, FileSearch& search) {
   // A missing folder, unless the candidate is relative and only its full path is too long.
   const std::wstring wide = widened(candidate);
   if (wide.empty() || isVerbatim(wide)) return ProbeResult::folderUnsearchable;
-  const std::wstring full = search.fullPath(wide);
+  const std::wstring full = deepFullPath(wide, search);
   return full.size() >= MAX_PATH ? searchDeepFrom(wide, full, search) : ProbeResult::folderUnsearchable;
 }
 

@@ -182,7 +182,8 @@ TEST(ProbeDecisions, ADeepCandidateIsSearchedAsItsShortTwin) {
 
 // A deep candidate is resolved whole, a pattern in its last component too: the full path of the
 // whole text (which drops the last component's trailing dots and spaces, as the narrow search
-// does for a short one) is what the wide search is asked, verbatim.
+// does for a short one) is what the wide search is asked, verbatim, with the one dot that keeps
+// a pattern to names without an extension.
 TEST(ProbeDecisions, ADeepPatternIsResolvedAsAWhole) {
   const std::string folder = "C:\\" + std::string(300, 'd') + "\\";
   const std::wstring wideFolder = L"C:\\" + std::wstring(300, L'd') + L"\\";
@@ -196,9 +197,11 @@ TEST(ProbeDecisions, ADeepPatternIsResolvedAsAWhole) {
       {folder + "to*.exe ", ERROR_FILENAME_EXCED_RANGE, wideFolder + L"to*.exe",
        L"\\\\?\\" + wideFolder + L"to*.exe"},
       {folder + "to*. ", ERROR_FILENAME_EXCED_RANGE, wideFolder + L"to*", L"\\\\?\\" + wideFolder + L"to*"},
-      {folder + "t>.", ERROR_FILENAME_EXCED_RANGE, wideFolder + L"t>", L"\\\\?\\" + wideFolder + L"t>"},
-      {folder + "x*/../to*.", ERROR_FILENAME_EXCED_RANGE, wideFolder + L"to*", L"\\\\?\\" + wideFolder + L"to*"},
-      {"A\\to*.", ERROR_PATH_NOT_FOUND, wideFolder + L"A\\to*", L"\\\\?\\" + wideFolder + L"A\\to*"},
+      // A pattern whose text ends in a dot keeps it: it names entries without an extension.
+      {folder + "t>.", ERROR_FILENAME_EXCED_RANGE, wideFolder + L"t>", L"\\\\?\\" + wideFolder + L"t>."},
+      {folder + "lea* .", ERROR_FILENAME_EXCED_RANGE, wideFolder + L"lea*", L"\\\\?\\" + wideFolder + L"lea*."},
+      {folder + "x*/../to*..", ERROR_FILENAME_EXCED_RANGE, wideFolder + L"to*", L"\\\\?\\" + wideFolder + L"to*."},
+      {"A\\to*.", ERROR_PATH_NOT_FOUND, wideFolder + L"A\\to*", L"\\\\?\\" + wideFolder + L"A\\to*."},
       {"\\\\server\\share\\x\\..\\t*. ", ERROR_FILENAME_EXCED_RANGE, L"\\\\server\\share\\t*",
        L"\\\\?\\UNC\\server\\share\\t*"},
       {folder + "tool.", ERROR_FILENAME_EXCED_RANGE, wideFolder + L"tool", L"\\\\?\\" + wideFolder + L"tool"},
@@ -385,17 +388,31 @@ TwinFolders makeTwins(const std::string& base) {
 // candidate answers as its short twin does, found or not.
 void expectTwinsAlike(const TwinFolders& twins, const char* spelling,
                       const std::function<std::string(const std::string&)>& spell) {
+  // A pattern's last dot means "no extension" to Wine 10's narrow search, and the deep search
+  // keeps it; Wine 8's narrow search drops it, while its verbatim search matches it as a dot, so
+  // that the name "dotty." (which ends in a dot) is found deep by "dott?." and not short (both
+  // measured). Under Wine 8 such forms are shown, not judged; Wine 10 judges every form.
+  const bool wine8 = support::underWine() && support::wineMajorVersion() < 10;
   int found = 0;
+  int heldAsWine10 = 0;
   for (const std::string& last : lastComponents()) {
     const std::string shortCandidate = spell(twins.shortFolder) + last;
     const std::string deepCandidate = spell(twins.deepFolder) + last;
     ASSERT_LT(shortCandidate.size(), std::size_t{MAX_PATH}) << shortCandidate;
     ASSERT_GE(deepCandidate.size(), std::size_t{MAX_PATH}) << deepCandidate;
     const std::string shortAnswer = describe(candidateExists(shortCandidate));
-    EXPECT_EQ(describe(candidateExists(deepCandidate)), shortAnswer)
-        << spelling << " [" << last << "]: short " << shortCandidate;
+    const std::string deepAnswer = describe(candidateExists(deepCandidate));
+    if (wine8 && deepAnswer != shortAnswer && last.back() == '.' &&
+        last.find_first_of("*?<>\"") != std::string::npos) {
+      std::cout << spelling << " [" << last << "]: deep " << deepAnswer << ", short " << shortAnswer
+                << " under Wine 8, held as Wine 10 reads it\n";
+      ++heldAsWine10;
+      continue;
+    }
+    EXPECT_EQ(deepAnswer, shortAnswer) << spelling << " [" << last << "]: short " << shortCandidate;
     if (shortAnswer == "found") ++found;
   }
+  EXPECT_LE(heldAsWine10, 3) << spelling << ": more forms than the name that ends in a dot differ under Wine 8";
   // The forms hold finds and misses both, or the comparison shows little.
   EXPECT_GT(found, 20) << spelling;
   EXPECT_LT(found, static_cast<int>(lastComponents().size()) - 20) << spelling;
