@@ -136,10 +136,20 @@ ProcessRun runProcess(const ProcessRequest& request) {
   startup.hStdOutput = out.get();
   startup.hStdError = err.get();
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(support::wideFromUtf8(request.program).c_str(), commandLine.data(), nullptr, nullptr,
-                      TRUE, CREATE_UNICODE_ENVIRONMENT | consoleFlag, block.data(),
-                      support::wideFromUtf8(request.workingDirectory).c_str(), &startup, &process)) {
-    run.trouble = "CreateProcessW failed with error " + std::to_string(GetLastError());
+  // Wine, on a loaded machine, has been seen to fail a start with ERROR_INTERNAL_ERROR (1359)
+  // now and then (3 of some 20 suites here); that one error is tried again, a few times.
+  bool started = false;
+  DWORD startError = ERROR_SUCCESS;
+  for (int attempt = 0; attempt < 4 && !started; ++attempt) {
+    if (attempt > 0) Sleep(200);
+    started = CreateProcessW(support::wideFromUtf8(request.program).c_str(), commandLine.data(), nullptr,
+                             nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT | consoleFlag, block.data(),
+                             support::wideFromUtf8(request.workingDirectory).c_str(), &startup, &process);
+    startError = started ? ERROR_SUCCESS : GetLastError();
+    if (!started && startError != ERROR_INTERNAL_ERROR) break;
+  }
+  if (!started) {
+    run.trouble = "CreateProcessW failed with error " + std::to_string(startError);
     return run;
   }
   const Handle processHandle(process.hProcess);
