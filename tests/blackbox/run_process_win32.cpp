@@ -137,7 +137,7 @@ ProcessRun runProcess(const ProcessRequest& request) {
   startup.hStdError = err.get();
   PROCESS_INFORMATION process{};
   // Wine, on a loaded machine, has been seen to fail a start with ERROR_INTERNAL_ERROR (1359)
-  // now and then (3 of some 20 suites here); that one error is tried again, a few times.
+  // now and then (seen here); that one error is tried again, a few times.
   bool started = false;
   DWORD startError = ERROR_SUCCESS;
   for (int attempt = 0; attempt < 4 && !started; ++attempt) {
