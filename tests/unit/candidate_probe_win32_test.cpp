@@ -373,13 +373,18 @@ struct TwinFolders {
   std::string deepFolder;
 };
 
+// A folder in its "\\?\" form, which names the twin files whose names Windows' path rules
+// would change ("lead.exe. "): only through it can they be removed.
+std::string verbatimOf(const std::string& folder) {
+  return folder.rfind("\\\\", 0) == 0 ? "\\\\?\\UNC\\" + folder.substr(2) : "\\\\?\\" + folder;
+}
+
 TwinFolders makeTwins(const std::string& base) {
   TwinFolders twins{base + "\\S", base};
   for (int i = 0; i < 12; ++i) twins.deepFolder += "\\abcdefghijklmnopqrstuvw";
   twins.deepFolder += "\\S";
   for (const std::string& folder : {twins.shortFolder, twins.deepFolder}) {
-    const std::string verbatim = folder.rfind("\\\\", 0) == 0 ? "\\\\?\\UNC\\" + folder.substr(2) : "\\\\?\\" + folder;
-    for (const std::string& name : twinFiles) blackbox::createFile(verbatim + "\\" + name);
+    for (const std::string& name : twinFiles) blackbox::createFile(verbatimOf(folder) + "\\" + name);
   }
   return twins;
 }
@@ -438,7 +443,7 @@ TEST(ProbeOnThisSystem, ADeepCandidateAnswersAsItsShortTwin) {
   ASSERT_TRUE(SetCurrentDirectoryW(support::wideFromUtf8(base).c_str()));
   expectTwinsAlike(twins, "relative", [&base](const std::string& folder) { return folder.substr(base.size() + 1) + "\\"; });
   EXPECT_TRUE(SetCurrentDirectoryW(before));
-  blackbox::removeTree(base);
+  blackbox::removeTree(verbatimOf(base));
 }
 
 // A share: under Wine a folder of the prefix's dosdevices\unc, which Wine reads as
@@ -466,7 +471,7 @@ TEST(ProbeOnThisSystem, ADeepCandidateOnAShareAnswersAsItsShortTwin) {
   for (int i = 0; i < 12; ++i) twins.deepFolder += "\\abcdefghijklmnopqrstuvw";
   twins.deepFolder += "\\S";
   expectTwinsAlike(twins, "a share", [](const std::string& folder) { return folder + "\\"; });
-  blackbox::removeTree(local);
+  blackbox::removeTree(verbatimOf(local));
   if (support::underWine()) RemoveDirectoryW(support::wideFromUtf8(local.substr(0, local.rfind('\\'))).c_str());
 }
 
