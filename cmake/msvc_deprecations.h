@@ -20,6 +20,7 @@
 #include <cstring>
 #include <ctime>
 #include <cwchar>
+#include <io.h>
 
 #define CMDSEEK_MSVC_UNSAFE __attribute__((__deprecated__("MSVC: C4996, this function may be unsafe")))
 #define CMDSEEK_MSVC_POSIX_NAME \
@@ -51,6 +52,16 @@ char* __cdecl ultoa(unsigned long, char*, int) CMDSEEK_MSVC_POSIX_NAME;
 char* __cdecl ecvt(double, int, int*, int*) CMDSEEK_MSVC_POSIX_NAME;
 char* __cdecl fcvt(double, int, int*, int*) CMDSEEK_MSVC_POSIX_NAME;
 char* __cdecl gcvt(double, int, char*) CMDSEEK_MSVC_POSIX_NAME;
+wchar_t* __cdecl _itow(int, wchar_t*, int) CMDSEEK_MSVC_UNSAFE;
+wchar_t* __cdecl _ltow(long, wchar_t*, int) CMDSEEK_MSVC_UNSAFE;
+wchar_t* __cdecl _ultow(unsigned long, wchar_t*, int) CMDSEEK_MSVC_UNSAFE;
+char* __cdecl _i64toa(long long, char*, int) CMDSEEK_MSVC_UNSAFE;
+char* __cdecl _ui64toa(unsigned long long, char*, int) CMDSEEK_MSVC_UNSAFE;
+wchar_t* __cdecl _i64tow(long long, wchar_t*, int) CMDSEEK_MSVC_UNSAFE;
+wchar_t* __cdecl _ui64tow(unsigned long long, wchar_t*, int) CMDSEEK_MSVC_UNSAFE;
+void __cdecl _wsearchenv(const wchar_t*, const wchar_t*, wchar_t*) CMDSEEK_MSVC_UNSAFE;
+void __cdecl _wsplitpath(const wchar_t*, wchar_t*, wchar_t*, wchar_t*, wchar_t*) CMDSEEK_MSVC_UNSAFE;
+void __cdecl _wmakepath(wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*) CMDSEEK_MSVC_UNSAFE;
 
 // stdio.h (sprintf, vsprintf and the scanf family are the C++ inline forms that MinGW-w64
 // defines outside extern "C")
@@ -61,6 +72,12 @@ std::FILE* __cdecl _wfreopen(const wchar_t*, const wchar_t*, std::FILE*) CMDSEEK
 std::FILE* __cdecl tmpfile(void) CMDSEEK_MSVC_UNSAFE;
 char* __cdecl tmpnam(char*) CMDSEEK_MSVC_UNSAFE;
 void __cdecl setbuf(std::FILE*, char*) CMDSEEK_MSVC_UNSAFE;
+wchar_t* __cdecl _wtmpnam(wchar_t*) CMDSEEK_MSVC_UNSAFE;
+int __cdecl _snprintf(char*, std::size_t, const char*, ...) CMDSEEK_MSVC_UNSAFE;
+int __cdecl _vsnprintf(char*, std::size_t, const char*, std::va_list) CMDSEEK_MSVC_UNSAFE;
+int __cdecl _snwprintf(wchar_t*, std::size_t, const wchar_t*, ...) CMDSEEK_MSVC_UNSAFE;
+int __cdecl _vsnwprintf(wchar_t*, std::size_t, const wchar_t*, std::va_list) CMDSEEK_MSVC_UNSAFE;
+int __cdecl _swprintf(wchar_t*, const wchar_t*, ...) CMDSEEK_MSVC_UNSAFE;
 std::FILE* __cdecl fdopen(int, const char*) CMDSEEK_MSVC_POSIX_NAME;
 int __cdecl fileno(std::FILE*) CMDSEEK_MSVC_POSIX_NAME;
 char* __cdecl tempnam(const char*, const char*) CMDSEEK_MSVC_POSIX_NAME;
@@ -88,6 +105,15 @@ wchar_t* __cdecl wcsncat(wchar_t*, const wchar_t*, std::size_t) CMDSEEK_MSVC_UNS
 std::size_t __cdecl mbsrtowcs(wchar_t*, const char**, std::size_t, std::mbstate_t*) CMDSEEK_MSVC_UNSAFE;
 std::size_t __cdecl wcsrtombs(char*, const wchar_t**, std::size_t, std::mbstate_t*) CMDSEEK_MSVC_UNSAFE;
 std::size_t __cdecl wcrtomb(char*, wchar_t, std::mbstate_t*) CMDSEEK_MSVC_UNSAFE;
+// The Universal C Runtime's wcstok takes the standard's three arguments, msvcrt.dll's two.
+#if defined(_UCRT)
+wchar_t* __cdecl wcstok(wchar_t*, const wchar_t*, wchar_t**) CMDSEEK_MSVC_UNSAFE;
+#else
+wchar_t* __cdecl wcstok(wchar_t*, const wchar_t*) CMDSEEK_MSVC_UNSAFE;
+#endif
+wchar_t* __cdecl _wcserror(int) CMDSEEK_MSVC_UNSAFE;
+wchar_t* __cdecl _wcslwr(wchar_t*) CMDSEEK_MSVC_UNSAFE;
+wchar_t* __cdecl _wcsupr(wchar_t*) CMDSEEK_MSVC_UNSAFE;
 char* __cdecl strdup(const char*) CMDSEEK_MSVC_POSIX_NAME;
 int __cdecl strcmpi(const char*, const char*) CMDSEEK_MSVC_POSIX_NAME;
 int __cdecl stricmp(const char*, const char*) CMDSEEK_MSVC_POSIX_NAME;
@@ -111,10 +137,19 @@ char* __cdecl asctime(const std::tm*) CMDSEEK_MSVC_UNSAFE;
 wchar_t* __cdecl _wctime(const std::time_t*) CMDSEEK_MSVC_UNSAFE;
 char* __cdecl _strtime(char*) CMDSEEK_MSVC_UNSAFE;
 char* __cdecl _strdate(char*) CMDSEEK_MSVC_UNSAFE;
+wchar_t* __cdecl _wasctime(const std::tm*) CMDSEEK_MSVC_UNSAFE;
+wchar_t* __cdecl _wstrtime(wchar_t*) CMDSEEK_MSVC_UNSAFE;
+wchar_t* __cdecl _wstrdate(wchar_t*) CMDSEEK_MSVC_UNSAFE;
 void __cdecl tzset(void) CMDSEEK_MSVC_POSIX_NAME;
 
 // io.h, direct.h and process.h: declared here whether or not a file includes them, with the
 // types they have there
+int __cdecl _open(const char*, int, ...) CMDSEEK_MSVC_UNSAFE;
+int __cdecl _wopen(const wchar_t*, int, ...) CMDSEEK_MSVC_UNSAFE;
+int __cdecl _sopen(const char*, int, int, ...) CMDSEEK_MSVC_UNSAFE;
+int __cdecl _wsopen(const wchar_t*, int, int, ...) CMDSEEK_MSVC_UNSAFE;
+char* __cdecl _mktemp(char*) CMDSEEK_MSVC_UNSAFE;
+int __cdecl _umask(int) CMDSEEK_MSVC_UNSAFE;
 int __cdecl access(const char*, int) CMDSEEK_MSVC_POSIX_NAME;
 int __cdecl chmod(const char*, int) CMDSEEK_MSVC_POSIX_NAME;
 int __cdecl chsize(int, long) CMDSEEK_MSVC_POSIX_NAME;
@@ -146,6 +181,9 @@ int __cdecl vsprintf(char*, const char*, std::va_list) CMDSEEK_MSVC_UNSAFE;
 int __cdecl scanf(const char*, ...) CMDSEEK_MSVC_UNSAFE;
 int __cdecl fscanf(std::FILE*, const char*, ...) CMDSEEK_MSVC_UNSAFE;
 int __cdecl sscanf(const char*, const char*, ...) CMDSEEK_MSVC_UNSAFE;
+int __cdecl swscanf(const wchar_t*, const wchar_t*, ...) CMDSEEK_MSVC_UNSAFE;
+int __cdecl wscanf(const wchar_t*, ...) CMDSEEK_MSVC_UNSAFE;
+int __cdecl fwscanf(std::FILE*, const wchar_t*, ...) CMDSEEK_MSVC_UNSAFE;
 
 #pragma GCC diagnostic pop
 

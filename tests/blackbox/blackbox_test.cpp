@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> wrapper(arguments.begin() + 3, arguments.end());
   std::vector<blackbox::Case> cases;
   try {
-    cases = blackbox::loadCaseTable(table, blackbox::hostPlatform());
+    cases = blackbox::loadCaseTable(table, blackbox::hostPlatform(), blackbox::nulExeIsADevice());
   } catch (const std::exception& error) {
     std::cerr << error.what() << "\n";
     return 2;

@@ -94,12 +94,15 @@ std::string expandValue(std::string_view text) {
   return value;
 }
 
-std::vector<Case> loadCaseTable(const std::string& path, Platform platform) {
+std::vector<Case> loadCaseTable(const std::string& path, Platform platform, bool nulExeIsADevice) {
   std::ifstream file(std::filesystem::u8path(path), std::ios::binary);
   if (!file) throw std::runtime_error(path + ": cannot open the case table");
   const std::string lineEnd = platform == Platform::Windows ? "\r\n" : "\n";
   const std::string_view ours = platform == Platform::Windows ? "windows:" : "posix:";
   const std::string_view theirs = platform == Platform::Windows ? "posix:" : "windows:";
+
+  constexpr std::string_view deviceReading = "windows-nul.exe-device:";
+  constexpr std::string_view fileReading = "windows-nul.exe-file:";
 
   std::vector<Case> cases;
   bool cp1252 = false;       // the current case's inputs are code page 1252 bytes
@@ -115,6 +118,16 @@ std::vector<Case> loadCaseTable(const std::string& path, Platform platform) {
       rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
       return rest.substr(0, 5) == "case " || rest == "case";
     };
+    // A line for one reading of "nul.exe" applies on Windows where the system reads it so.
+    bool otherReading = false;
+    for (const auto& [prefix, reading] : {std::pair{deviceReading, true}, std::pair{fileReading, false}}) {
+      if (line.substr(0, prefix.size()) != prefix) continue;
+      otherReading = platform != Platform::Windows || reading != nulExeIsADevice;
+      line.remove_prefix(prefix.size());
+      line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+      if (startsACase(line)) fail(where, "a case is for both readings of nul.exe; only its lines are for one");
+    }
+    if (otherReading) continue;
     if (line.substr(0, theirs.size()) == theirs) {
       // A case of the other platform's own: every line of it carries the prefix.
       if (startsACase(line.substr(theirs.size()))) inTheirCase = true;

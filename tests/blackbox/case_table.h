@@ -58,7 +58,8 @@ std::string expandValue(std::string_view text);
 // Reads the cases that apply to `platform`. Values are UTF-8; on Windows, the arguments,
 // environment and fixture names of a case marked "encoding cp1252" are taken as that code
 // page's bytes and handed on as UTF-8. Throws std::runtime_error naming the file and
-// line of anything it cannot read.
-std::vector<Case> loadCaseTable(const std::string& path, Platform platform);
+// line of anything it cannot read. `nulExeIsADevice`: how the Windows that runs the cases reads
+// a device name with an extension, for the lines marked with a reading.
+std::vector<Case> loadCaseTable(const std::string& path, Platform platform, bool nulExeIsADevice);
 
 }  // namespace blackbox

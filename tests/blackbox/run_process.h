@@ -12,6 +12,10 @@ namespace blackbox {
 Platform hostPlatform();
 // Whether the runner runs under Wine, which says so by an export of its own.
 bool underWine();
+// Windows: whether this system reads a device name with an extension in any folder ("nul.exe")
+// as the device, as Windows before 11 and Wine do; Windows 11 and Server 2025 read it as a
+// file name. Asked of the system (GetFullPathNameW), not guessed from its version. POSIX: false.
+bool nulExeIsADevice();
 
 // The program's own arguments after GoogleTest took its flags, in UTF-8 (argv[0] first).
 std::vector<std::string> programArguments(int argc, char** argv);

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <thread>
+#include <type_traits>
 #include <utility>
 
 #include "process_support.h"
@@ -19,16 +20,28 @@ class Handle {
   explicit Handle(HANDLE handle) : handle_(handle) {}
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
-  ~Handle() {
-    if (valid()) CloseHandle(handle_);
+  Handle(Handle&& other) noexcept : handle_(other.release()) {}
+  Handle& operator=(Handle&& other) noexcept {
+    if (this != &other) {
+      close();
+      handle_ = other.release();
+    }
+    return *this;
   }
+  ~Handle() { close(); }
   bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
   HANDLE get() const { return handle_; }
   HANDLE release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
 
  private:
+  void close() {
+    if (valid()) CloseHandle(handle_);
+  }
   HANDLE handle_;
 };
+// MSVC copies or moves the operands of a conditional operator where GCC elides them: a
+// handle chosen that way, or returned from a branch, needs its move.
+static_assert(std::is_nothrow_move_constructible_v<Handle> && std::is_nothrow_move_assignable_v<Handle>);
 
 // Sets the console's output code page for one run and puts back the one it had: the console
 // is the user's own when the tests run in a console of theirs.
@@ -52,10 +65,31 @@ Handle openInheritable(const std::string& path, DWORD access, DWORD disposition)
                             &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
+// The program's standard output for any choice but a pipe. Unwritable: a file opened for reading
+// only, where every write fails.
+Handle stdoutFor(Stdout out, const std::string& outPath, const std::string& readOnlyPath) {
+  switch (out) {
+    case Stdout::Unwritable:
+      return openInheritable(readOnlyPath, GENERIC_READ, CREATE_ALWAYS);
+    case Stdout::Null:
+      return openInheritable("NUL", GENERIC_WRITE, OPEN_EXISTING);
+    case Stdout::Closed:
+      return Handle(nullptr);
+    default:
+      return openInheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+  }
+}
+
 }  // namespace
 
 Platform hostPlatform() { return Platform::Windows; }
 bool underWine() { return support::underWine(); }
+
+bool nulExeIsADevice() {
+  wchar_t full[MAX_PATH];
+  const DWORD length = GetFullPathNameW(L"C:\\folder\\nul.exe", MAX_PATH, full, nullptr);
+  return length > 0 && length < MAX_PATH && std::wstring(full, length) == L"\\\\.\\nul";
+}
 
 std::vector<std::string> programArguments(int, char**) {
   std::vector<std::string> arguments;
@@ -84,13 +118,7 @@ ProcessRun runProcess(const ProcessRequest& request) {
   }
   Handle readEnd(pipeRead);
   if (request.out == Stdout::PipeWithoutReader) CloseHandle(readEnd.release());
-  // Unwritable: a file opened for reading only, where every write fails.
-  Handle out = toAPipe ? Handle(pipeWrite)
-               : request.out == Stdout::Unwritable
-                   ? openInheritable(errPath + ".ro", GENERIC_READ, CREATE_ALWAYS)
-               : request.out == Stdout::Null   ? openInheritable("NUL", GENERIC_WRITE, OPEN_EXISTING)
-               : request.out == Stdout::Closed ? Handle(nullptr)
-                                               : openInheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+  Handle out = toAPipe ? Handle(pipeWrite) : stdoutFor(request.out, outPath, errPath + ".ro");
   const Handle err = openInheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);
   const Handle in = openInheritable("NUL", GENERIC_READ, OPEN_EXISTING);
   if ((!out.valid() && request.out != Stdout::Closed) || !err.valid() || !in.valid()) {

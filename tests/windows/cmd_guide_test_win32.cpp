@@ -36,6 +36,8 @@ struct GuideRow {
   std::string underWine;         // the file that ran under Wine 8, relative to the folder, or "nothing"
   std::string onWindows = "";    // where Windows documents another outcome than Wine's
   std::string underWine10 = "";  // where Wine 10 did otherwise than Wine 8
+  // Where the system reads "nul.exe" as a file name (Windows 11, Server 2025), as documented.
+  std::string whereNulExeIsAFile = "";
 };
 
 // 12 folders of 23 letters: a batch file in it is past MAX_PATH from the drive.
@@ -97,7 +99,7 @@ const std::vector<GuideRow>& rows() {
       {"a folder named like the program", {}, {}, {"A/tool.exe"}, {}, "tool", nothingRan},
       {"a wildcard", {"A/tool.exe"}, {}, {}, {}, "to*", nothingRan},
       // A program whose name is a device's, made through "\\?\".
-      {"a device name", {"A/nul.exe"}, {}, {}, {}, "nul", nothingRan},
+      {"a device name", {"A/nul.exe"}, {}, {}, {}, "nul", nothingRan, "", "", "A\\nul.exe"},
       // Wine 8's cmd says "File name is too long." and runs nothing, not even B's; Wine 10's
       // mostly does not end, and once, on a loaded machine, ended running nothing: either way
       // B's is not run.
@@ -222,7 +224,9 @@ TEST(CmdGuideTest, EachRowAsThisSystemsCmdRunsIt) {
     const std::string outcome = run.trouble.empty()     ? ranFirst
                                 : ranFirst == nothingRan ? stillRunning
                                                          : ranFirst + ", and then " + stillRunning;
-    const std::string expected = wine == 0 && !row.onWindows.empty()      ? row.onWindows
+    const std::string expected = !row.whereNulExeIsAFile.empty() && !blackbox::nulExeIsADevice()
+                                     ? row.whereNulExeIsAFile
+                                 : wine == 0 && !row.onWindows.empty()    ? row.onWindows
                                  : wine >= 10 && !row.underWine10.empty() ? row.underWine10
                                                                           : row.underWine;
     // A row held as "still running" is met too by a cmd that ends without running anything.
