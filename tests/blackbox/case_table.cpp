@@ -125,7 +125,8 @@ std::vector<Case> loadCaseTable(const std::string& path, Platform platform, bool
       otherReading = platform != Platform::Windows || reading != nulExeIsADevice;
       line.remove_prefix(prefix.size());
       line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
-      if (startsACase(line)) fail(where, "a case is for both readings of nul.exe; only its lines are for one");
+      if (startsACase(line))
+        fail(where, "a case is for both readings of nul.exe; only its lines are for one");
     }
     if (otherReading) continue;
     if (line.substr(0, theirs.size()) == theirs) {

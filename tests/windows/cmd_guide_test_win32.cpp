@@ -221,7 +221,7 @@ TEST(CmdGuideTest, EachRowAsThisSystemsCmdRunsIt) {
     // A cmd that had to be ended is judged by what it had run before: a row held as "still
     // running" must have run nothing.
     const std::string ranFirst = whoRan(run.out, folder.path());
-    const std::string outcome = run.trouble.empty()     ? ranFirst
+    const std::string outcome = run.trouble.empty()      ? ranFirst
                                 : ranFirst == nothingRan ? stillRunning
                                                          : ranFirst + ", and then " + stillRunning;
     const std::string expected = !row.whereNulExeIsAFile.empty() && !blackbox::nulExeIsADevice()

@@ -45,6 +45,26 @@ DWORD setShortName(const std::string& path, const std::string& shortName) {
   return error;
 }
 
+// Whether the volume gave the file a short name of its own: one that makes none (8.3 names
+// turned off on NTFS, ReFS, exFAT) gives back the long name.
+bool volumeMadeAShortName(const std::string& path, const std::string& longName) {
+  const std::wstring wide = support::wideFromUtf8(path);
+  std::wstring shortPath(32768, L'\0');
+  const DWORD length =
+      GetShortPathNameW(wide.c_str(), shortPath.data(), static_cast<DWORD>(shortPath.size()));
+  if (length == 0 || length >= shortPath.size()) return true;  // unknown: let the refusals speak
+  shortPath.resize(length);
+  const std::wstring wideLong = support::wideFromUtf8(longName);
+  return shortPath.size() < wideLong.size() ||
+         shortPath.compare(shortPath.size() - wideLong.size(), wideLong.size(), wideLong) != 0;
+}
+
+// The refusals of a volume that will not take the short name: not valid for it, or a file system
+// without short names.
+bool volumeRefusal(DWORD error) {
+  return error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION;
+}
+
 TEST(ShortNamesTest, ShortNameTooLongForTheNarrowRecordIsFound) {
   if (support::underWine()) GTEST_SKIP() << "for Windows itself: Wine has no SetFileShortNameW";
   ASSERT_TRUE(enableRestorePrivilege()) << "the restore privilege is needed to set a short name";
@@ -58,9 +78,10 @@ TEST(ShortNamesTest, ShortNameTooLongForTheNarrowRecordIsFound) {
   std::string accented;
   for (int i = 0; i < 6; ++i) accented += "\xc3\x89";
   accented += "~1";
+  const bool madeOne = volumeMadeAShortName(folder / ("A/" + longName), longName);
   std::string shortBase;
   std::string refusals;
-  bool onlyInvalidParameter = true;
+  bool onlyVolumeRefusals = true;
   for (const std::string& tried : {std::string("\xe4\xb8\xad\xe6\x96\x87XY~1"), accented}) {
     const DWORD error = setShortName(folder / ("A/" + longName), tried + ".EXE");
     if (error == ERROR_SUCCESS) {
@@ -68,12 +89,16 @@ TEST(ShortNamesTest, ShortNameTooLongForTheNarrowRecordIsFound) {
       break;
     }
     refusals += " " + tried + ".EXE: error " + std::to_string(error) + ";";
-    if (error != ERROR_INVALID_PARAMETER) onlyInvalidParameter = false;
+    if (!volumeRefusal(error)) onlyVolumeRefusals = false;
   }
   if (shortBase.empty()) {
+    if (!madeOne)
+      GTEST_SKIP() << "this volume makes no 8.3 short names (GetShortPathNameW gives back the long name), "
+                      "and takes none set by hand; refused:"
+                   << refusals;
     // A volume that takes no short name beyond ASCII says the name is not valid for it; any
     // other refusal is a fault of the test or of its rights.
-    ASSERT_TRUE(onlyInvalidParameter) << "no short name was taken:" << refusals;
+    ASSERT_TRUE(onlyVolumeRefusals) << "no short name was taken:" << refusals;
     GTEST_SKIP() << "this volume takes no short name beyond ASCII, and an ASCII one (at most 12 bytes) "
                     "always fits the narrow record; refused:"
                  << refusals;
