@@ -33,6 +33,17 @@ workflow_packages=(shellcheck nodejs python3-yaml)
 release_test_packages=(strace python3-yaml python3-jsonschema)
 
 unset CDPATH
+
+# The clone's own path: CMake reads a ";" in it as a list's separator, even in its compiler
+# checks, whose clean-up then removes folders beside it. Refused before anything runs.
+case "$PWD" in
+  *";"*)
+    echo "cmdseek: the clone is at $PWD, whose path has a \";\", which CMake reads as a list's separator:" \
+      "move it to a path without one; nothing was run" >&2
+    exit 1
+    ;;
+esac
+
 winectl=$(cd -P -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd)/tests/wine/winectl
 
 # The presets (and so every script) need this CMake.
