@@ -34,6 +34,11 @@ release_test_packages=(strace python3-yaml python3-jsonschema)
 
 unset CDPATH
 
+# Wine maps Windows' names to Linux ones through the locale's character set, and the tests
+# write and read UTF-8: one UTF-8 locale, whatever the caller's (an unset LANG is C, ASCII).
+export LC_ALL=C.UTF-8
+unset LANGUAGE
+
 # The clone's own path: CMake reads a ";" in it as a list's separator, even in its compiler
 # checks, whose clean-up then removes folders beside it. Refused before anything runs.
 case "$PWD" in
