@@ -49,6 +49,15 @@ case "$PWD" in
     exit 1
     ;;
 esac
+# Wine starts the Windows builds' programs as Z:\CLONE\build\…, which Windows' MAX_PATH (259
+# characters and its end) bounds: the longest, build\windows-ucrt\tests\cmdseek_installed_products.exe,
+# leaves the clone's path 200 characters.
+clone_path_limit=200
+if [ "${#PWD}" -gt "$clone_path_limit" ]; then
+  echo "cmdseek: the clone is at $PWD, ${#PWD} characters long; Wine cannot start the Windows build's" \
+    "programs below a path longer than $clone_path_limit: move it to a shorter one; nothing was run" >&2
+  exit 1
+fi
 
 winectl=$(cd -P -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd)/tests/wine/winectl
 
