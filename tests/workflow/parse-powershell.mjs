@@ -1,9 +1,13 @@
 // Parses each PowerShell file given with tree-sitter's PowerShell grammar (nothing is run)
-// and names every one that does not parse, with the first place that fails.
+// and names every one that does not parse, with the first place that fails. The grammar is
+// its WebAssembly build, which web-tree-sitter runs: no native binding to build or to load.
 import { readFileSync } from "node:fs";
-import Parser from "tree-sitter";
-import PowerShell from "tree-sitter-powershell";
+import { createRequire } from "node:module";
+import { Language, Parser } from "web-tree-sitter";
 
+const require = createRequire(import.meta.url);
+await Parser.init();
+const PowerShell = await Language.load(require.resolve("tree-sitter-powershell/tree-sitter-powershell.wasm"));
 const parser = new Parser();
 parser.setLanguage(PowerShell);
 let broken = 0;
