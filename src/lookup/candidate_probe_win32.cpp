@@ -115,13 +115,16 @@ ProbeResult searchDeepFrom(const std::wstring& wide, const std::wstring& full, F
 // trailing dots and spaces gone, as the narrow search reads a short candidate: "to*.exe " is
 // searched as "to*.exe"), but for what the narrow search keeps of a pattern whose text ends in
 // a dot: that it names only entries without an extension ("lea*." does not find "lead.exe",
-// nor does "lea* ."), which the dot put back gives the verbatim search too.
+// nor does "lea* ."), which the dot put back gives the verbatim search too. A last component
+// whose only pattern character is '"' loses its dot as a plain name does ("two\"x\"y." finds
+// "two.x.y"): the narrow search was measured so, and Windows documents that rewrite of a
+// pattern's end for '*' and '?' alone.
 std::wstring deepFullPath(const std::wstring& wide, FileSearch& search) {
   std::wstring full = search.fullPath(wide);
   const std::size_t separator = wide.find_last_of(L"\\/");
   const std::size_t lastStart = separator == std::wstring::npos ? 0 : separator + 1;
   if (!full.empty() && wide.back() == L'.' && full.back() != L'.' &&
-      wide.find_first_of(L"*?<>\"", lastStart) != std::wstring::npos)
+      wide.find_first_of(L"*?<>", lastStart) != std::wstring::npos)
     full += L'.';
   return full;
 }

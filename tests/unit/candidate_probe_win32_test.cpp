@@ -205,6 +205,12 @@ TEST(ProbeDecisions, ADeepPatternIsResolvedAsAWhole) {
       {"\\\\server\\share\\x\\..\\t*. ", ERROR_FILENAME_EXCED_RANGE, L"\\\\server\\share\\t*",
        L"\\\\?\\UNC\\server\\share\\t*"},
       {folder + "tool.", ERROR_FILENAME_EXCED_RANGE, wideFolder + L"tool", L"\\\\?\\" + wideFolder + L"tool"},
+      // Each pattern character but '"' keeps the dot; '"' alone is read as a plain name is.
+      {folder + "t?ol.", ERROR_FILENAME_EXCED_RANGE, wideFolder + L"t?ol", L"\\\\?\\" + wideFolder + L"t?ol."},
+      {folder + "t<.", ERROR_FILENAME_EXCED_RANGE, wideFolder + L"t<", L"\\\\?\\" + wideFolder + L"t<."},
+      {folder + "t\".", ERROR_FILENAME_EXCED_RANGE, wideFolder + L"t\"", L"\\\\?\\" + wideFolder + L"t\""},
+      {folder + "tw<\"x\"y.", ERROR_FILENAME_EXCED_RANGE, wideFolder + L"tw<\"x\"y",
+       L"\\\\?\\" + wideFolder + L"tw<\"x\"y."},
   };
   for (const PatternCase& c : cases) {
     ScriptedSearch search;
@@ -351,13 +357,14 @@ TEST(ProbeOnThisSystem, AFolderThatMayNotBeListedIsAskedOncePerLookup) {
 
 // The files of the twin folders, made through "\\?\" so that names Windows' path rules would
 // change (a trailing dot or space, as Linux tools and verbatim paths make them) are made too.
-const std::vector<std::string> twinFiles{"tool.exe", "tool", "lead.exe. ", "sp.exe ", "dotty.", "t.x"};
+const std::vector<std::string> twinFiles{"tool.exe", "tool", "lead.exe. ", "sp.exe ", "dotty.", "t.x", "two.x.y"};
 
 // Every form of a last component: a name or a pattern (after "*", "?" and ">"), each with the
 // endings whose dots and spaces the narrow search drops from a short candidate.
 std::vector<std::string> lastComponents() {
   std::vector<std::string> all;
-  for (const char* stem : {"to*", "to?l", "to>l", "tool", "lea*", "lead", "sp*", "dott?", "t>", "t<", "t\""}) {
+  for (const char* stem :
+       {"to*", "to?l", "to>l", "tool", "lea*", "lead", "sp*", "dott?", "t>", "t<", "t\"", "two\"x\"y", "tool\""}) {
     for (const char* ending : {"", ".", "..", " ", "  ", ". ", " .", ". . ", ".exe", ".exe ", ".exe.",
                                ".exe. ", ".exe . ", ".ex?", ".ex? ", ".x", ".x "}) {
       all.push_back(std::string(stem) + ending);
