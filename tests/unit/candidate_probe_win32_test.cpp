@@ -211,6 +211,10 @@ TEST(ProbeDecisions, ADeepPatternIsResolvedAsAWhole) {
       {folder + "t\".", ERROR_FILENAME_EXCED_RANGE, wideFolder + L"t\"", L"\\\\?\\" + wideFolder + L"t\""},
       {folder + "tw<\"x\"y.", ERROR_FILENAME_EXCED_RANGE, wideFolder + L"tw<\"x\"y",
        L"\\\\?\\" + wideFolder + L"tw<\"x\"y."},
+      // A pattern in a folder before the last component is no pattern of the name's.
+      {folder + "x*\\..\\tool.", ERROR_FILENAME_EXCED_RANGE, wideFolder + L"tool",
+       L"\\\\?\\" + wideFolder + L"tool"},
+      {folder + "x*/../tool.", ERROR_FILENAME_EXCED_RANGE, wideFolder + L"tool", L"\\\\?\\" + wideFolder + L"tool"},
   };
   for (const PatternCase& c : cases) {
     ScriptedSearch search;
@@ -437,6 +441,9 @@ TEST(ProbeOnThisSystem, ADeepCandidateAnswersAsItsShortTwin) {
   const TwinFolders twins = makeTwins(base);
   expectTwinsAlike(twins, "drive-absolute", [](const std::string& folder) { return folder + "\\"; });
   expectTwinsAlike(twins, "through . and ..", [](const std::string& folder) { return folder + "\\.\\x\\..\\"; });
+  // A pattern in a folder that ".." takes away: only the last component's patterns count.
+  expectTwinsAlike(twins, "through a pattern and ..",
+                   [](const std::string& folder) { return folder + "\\x*\\..\\"; });
   expectTwinsAlike(twins, "with / for \\", [](const std::string& folder) {
     std::string text = folder + "/";
     for (char& c : text) c = c == '\\' ? '/' : c;
