@@ -51,7 +51,7 @@ case "$PWD" in
 esac
 # Wine starts the Windows builds' programs as Z:\CLONE\build\…, which Windows' MAX_PATH (259
 # characters and its end) bounds: the longest, build\windows-ucrt\tests\cmdseek_installed_products.exe,
-# leaves the clone's path 200 characters.
+# leaves the clone's path 200 characters (measured: a clone of 200 passes the Windows tests).
 clone_path_limit=200
 if [ "${#PWD}" -gt "$clone_path_limit" ]; then
   echo "cmdseek: the clone is at $PWD, ${#PWD} characters long; Wine cannot start the Windows build's" \
