@@ -49,9 +49,10 @@ case "$PWD" in
     exit 1
     ;;
 esac
-# Wine starts the Windows builds' programs as Z:\CLONE\build\…, which Windows' MAX_PATH (259
-# characters and its end) bounds: the longest, build\windows-ucrt\tests\cmdseek_installed_products.exe,
-# leaves the clone's path 200 characters (measured: a clone of 200 passes the Windows tests).
+# The Windows tests start the build's programs by their Windows path, Z:\CLONE\build\…, which
+# MAX_PATH (259 characters and the end) bounds: the longest, build\windows-ucrt\tests\
+# cmdseek_without_manifest.exe, leaves the clone 204 characters. Measured: a clone of 200
+# passes the Windows tests, one of 215 fails three.
 clone_path_limit=200
 if [ "${#PWD}" -gt "$clone_path_limit" ]; then
   echo "cmdseek: the clone is at $PWD, ${#PWD} characters long; Wine cannot start the Windows build's" \
