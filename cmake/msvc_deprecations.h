@@ -105,10 +105,15 @@ wchar_t* __cdecl wcsncat(wchar_t*, const wchar_t*, std::size_t) CMDSEEK_MSVC_UNS
 std::size_t __cdecl mbsrtowcs(wchar_t*, const char**, std::size_t, std::mbstate_t*) CMDSEEK_MSVC_UNSAFE;
 std::size_t __cdecl wcsrtombs(char*, const wchar_t**, std::size_t, std::mbstate_t*) CMDSEEK_MSVC_UNSAFE;
 std::size_t __cdecl wcrtomb(char*, wchar_t, std::mbstate_t*) CMDSEEK_MSVC_UNSAFE;
-// The Universal C Runtime's wcstok takes the standard's three arguments, msvcrt.dll's two.
-#if defined(_UCRT)
+// wcstok as each MinGW-w64 declares it (a redeclaration of another form would conflict): up to
+// 12, the standard's three arguments with the Universal C Runtime and two with msvcrt.dll; from
+// 14, three with either, and two as a C++ overload (below) that calls _wcstok, which its inline
+// body has already referenced as imported. 13 was not tried and gets neither.
+#if __MINGW64_VERSION_MAJOR >= 14
 wchar_t* __cdecl wcstok(wchar_t*, const wchar_t*, wchar_t**) CMDSEEK_MSVC_UNSAFE;
-#else
+#elif __MINGW64_VERSION_MAJOR <= 12 && defined(_UCRT)
+wchar_t* __cdecl wcstok(wchar_t*, const wchar_t*, wchar_t**) CMDSEEK_MSVC_UNSAFE;
+#elif __MINGW64_VERSION_MAJOR <= 12
 wchar_t* __cdecl wcstok(wchar_t*, const wchar_t*) CMDSEEK_MSVC_UNSAFE;
 #endif
 wchar_t* __cdecl _wcserror(int) CMDSEEK_MSVC_UNSAFE;
@@ -176,6 +181,9 @@ int __cdecl rmdir(const char*) CMDSEEK_MSVC_POSIX_NAME;
 int __cdecl getpid(void) CMDSEEK_MSVC_POSIX_NAME;
 }
 
+#if __MINGW64_VERSION_MAJOR >= 14 && !defined(_CRT_NO_INLINE_DEPRECATED_WCSTOK)
+extern "C++" wchar_t* __cdecl wcstok(wchar_t*, const wchar_t*) CMDSEEK_MSVC_UNSAFE;
+#endif
 int __cdecl sprintf(char*, const char*, ...) CMDSEEK_MSVC_UNSAFE;
 int __cdecl vsprintf(char*, const char*, std::va_list) CMDSEEK_MSVC_UNSAFE;
 int __cdecl scanf(const char*, ...) CMDSEEK_MSVC_UNSAFE;
