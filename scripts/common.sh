@@ -40,6 +40,10 @@ unset CDPATH
 export LC_ALL=C.UTF-8
 unset LANGUAGE
 
+# Nothing the scripts make is writable by others, whatever the caller's umask (000 would open
+# every build folder, which the release then refuses); a stricter one (077) is kept.
+umask "$(printf '%04o' $((8#$(umask) | 8#022)))"
+
 # The clone's own path: CMake reads a ";" in it as a list's separator, even in its compiler
 # checks, whose clean-up then removes folders beside it. Refused before anything runs.
 case "$PWD" in
