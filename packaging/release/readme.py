@@ -1,28 +1,22 @@
-#!/usr/bin/python3
 """Makes the README that the packages hold: its links to the project's other pages (docs/…,
 CHANGELOG.md), which the packages do not hold, become addresses on the project's page, for
 the release's tag; LICENSE, which they hold, and links within the page stay as they are.
 
-    packaging/ship-readme README HOMEPAGE RELEASE-URL VERSION
-
-README is rewritten in place. The same arguments give the same bytes.
+The same arguments give the same bytes.
 """
 
 import pathlib
 import re
-import sys
 
-sys.dont_write_bytecode = True  # nothing written beside the sources, which an export lists
-import release_files  # noqa: E402
+from . import release_files
 
 SHIPPED = {"LICENSE"}
 LINK = re.compile(r"\]\(([^)\s]+)\)")
 
 
-def main():
-    if len(sys.argv) != 5:
-        sys.exit("usage: packaging/ship-readme README HOMEPAGE RELEASE-URL VERSION")
-    readme, homepage, release_url, version = pathlib.Path(sys.argv[1]), *sys.argv[2:]
+def ship(readme, homepage, release_url, version):
+    """Rewrites the README at the path README in place."""
+    readme = pathlib.Path(readme)
 
     def absolute(match):
         target = match.group(1)
@@ -31,7 +25,3 @@ def main():
         return "](" + release_files.file_url(homepage, release_url, version, target) + ")"
 
     readme.write_bytes(LINK.sub(absolute, readme.read_text(encoding="utf-8")).encode("utf-8"))
-
-
-if __name__ == "__main__":
-    main()

@@ -1,7 +1,6 @@
-#!/usr/bin/python3
 """Writes the winget and Scoop manifests of a release from the very files it packaged.
 
-    packaging/make-manifests --url URL --version V --release-date YYYY-MM-DD
+    python3 -m release.manifests --url URL --version V --release-date YYYY-MM-DD
         --zip ZIP --msi MSI --sums SHA256SUMS --product-code {...} --upgrade-code {...}
         --license LICENSE --description TEXT --homepage URL [--publisher PART] --publisher-name NAME --out DIST
 
@@ -21,8 +20,7 @@ import pathlib
 import re
 import sys
 
-sys.dont_write_bytecode = True  # nothing written beside the sources, which an export lists
-import release_files  # noqa: E402
+from . import release_files
 
 MANIFEST_VERSION = "1.28.0"
 NAME = "cmdseek"
@@ -49,10 +47,10 @@ def project_urls(homepage, url, version):
 
 
 def notes_anchor(version):
-    changelog = pathlib.Path(__file__).resolve().parents[1] / "CHANGELOG.md"
+    changelog = pathlib.Path(__file__).resolve().parents[2] / "CHANGELOG.md"
     anchor = release_files.changelog_anchor(changelog, version)
     if anchor is None:
-        sys.exit(f"make-manifests: {changelog} has no section for {version}")
+        raise Refused(f"{changelog} has no section for {version}")
     return anchor
 
 
@@ -195,37 +193,47 @@ def scoop_file(args, sums, licence):
     }
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+class Refused(Exception):
+    """Arguments that name no release: the message says why."""
+
+
+class NoManifest(Exception):
+    """A release for which no manifest can be written (its address, its publisher): why."""
+
+
+def parse(argv):
+    parser = argparse.ArgumentParser(prog="manifests", description=__doc__.splitlines()[0])
     for option in ("url", "version", "release-date", "zip", "msi", "sums", "product-code", "upgrade-code",
                    "license", "description", "out"):
         parser.add_argument("--" + option, required=True)
     parser.add_argument("--homepage", required=True)
     parser.add_argument("--publisher", default="")
     parser.add_argument("--publisher-name", required=True)
-    args = parser.parse_args()
+    return parser.parse_args(argv)
+
+
+def write(args):
+    """Writes the manifests into args.out; raises NoManifest or Refused."""
     if not args.url.endswith("/"):
         args.url += "/"
     for address in (args.url, args.homepage):
         if not re.fullmatch(r"https://[^\s'\"]+", address):
-            sys.exit(f"make-manifests: {address} is no https address")
+            raise Refused(f"{address} is no https address")
     if args.version not in args.url:
-        print(f"make-manifests: the release address {args.url} does not hold the version {args.version}, so no "
-              "later version could be found at one like it: give the address of this version's files", file=sys.stderr)
-        sys.exit(3)
+        raise NoManifest(f"the release address {args.url} does not hold the version {args.version}, so no later "
+                         "version could be found at one like it: give the address of this version's files")
     if not args.publisher:
         github = GITHUB.fullmatch(args.homepage)
         if not github:
-            print(f"make-manifests: the project's page {args.homepage} is no GitHub project, so it names no publisher: "
-                  "set CMDSEEK_PUBLISHER", file=sys.stderr)
-            sys.exit(3)
+            raise NoManifest(f"the project's page {args.homepage} is no GitHub project, so it names no publisher: "
+                             "set CMDSEEK_PUBLISHER")
         args.publisher = github.group(1)
     if not re.fullmatch(r"[^.\s\\/:*?\"<>|\x01-\x1f]{1,32}", args.publisher) or args.publisher.lower() == NAME:
-        sys.exit(f"make-manifests: {args.publisher} cannot be the publisher part of a winget identifier")
+        raise Refused(f"{args.publisher} cannot be the publisher part of a winget identifier")
     sums = sums_of(args.sums)
     for package in (args.zip, args.msi):
         if pathlib.Path(package).name not in sums:
-            sys.exit(f"make-manifests: {args.sums} has no line for {pathlib.Path(package).name}")
+            raise Refused(f"{args.sums} has no line for {pathlib.Path(package).name}")
     licence, copyright_line = licence_of(args.license)
     files = {**winget_files(args, sums, licence, copyright_line), **scoop_file(args, sums, licence)}
     for relative, text in files.items():
@@ -234,5 +242,18 @@ def main():
         path.write_bytes(text.encode("utf-8"))
 
 
+def main(argv=None):
+    """The command line: status 3 where no manifest can be written, 1 on a refusal."""
+    try:
+        write(parse(argv))
+    except NoManifest as reason:
+        print(f"manifests: {reason}", file=sys.stderr)
+        return 3
+    except Refused as reason:
+        print(f"manifests: {reason}", file=sys.stderr)
+        return 1
+    return 0
+
+
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

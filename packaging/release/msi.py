@@ -1,0 +1,82 @@
+"""The installer: wixl builds it from cmdseek.wxs; the PATH entry, which wixl takes no element
+for, goes in as a table with the standard actions that write it at install and take it out at
+uninstall; the summary's times and package code are made the same for the same bytes. The
+same version, stage and epoch give the same bytes."""
+
+import hashlib
+import os
+import re
+import subprocess
+import time
+import uuid
+
+from .runs import Stop, space_note
+
+HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ZERO = "00000000-0000-0000-0000-000000000000"
+
+
+def name_uuid(namespace, name):
+    """The name-based (SHA-1, version 5) UUID of NAME, in capitals."""
+    return str(uuid.uuid5(uuid.UUID(namespace), name)).upper()
+
+
+def upgrade_code():
+    with open(os.path.join(HERE, "cmdseek.wxs"), encoding="utf-8") as source:
+        match = re.search(r'UpgradeCode="([^"]*)"', source.read())
+    if not match:
+        raise Stop("no UpgradeCode in packaging/cmdseek.wxs")
+    return match.group(1)
+
+
+def make_msi(programs, version, stage, output, manufacturer, epoch, tables):
+    """Builds OUTPUT from STAGE (cmdseek.exe, README.md and LICENSE with the times the package is
+    to carry), its tables made in the folder TABLES, which the caller owns."""
+    code = upgrade_code()
+    # One version is one product: its ProductCode comes from the name, the version and the
+    # platform, under the product's UpgradeCode.
+    product_code = name_uuid(code, f"cmdseek {version} x64")
+    if os.path.lexists(output):
+        os.unlink(output)
+
+    def step(arguments, cwd=None):
+        status, out = programs.run(arguments, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        if status != 0:
+            said = out.decode("utf-8", "replace").strip()
+            raise Stop(f"{arguments[0]} failed ({status}) making {os.path.basename(output)}: {said}"
+                       f"{space_note(os.path.dirname(output), said)}")
+        return out.decode("utf-8", "replace")
+
+    step(["wixl", "-a", "x64", "-D", f"Version={version}", "-D", f"ProductCode={product_code}", "-D",
+          f"Manufacturer={manufacturer}", "-o", output, os.path.join(HERE, "cmdseek.wxs")], cwd=stage)
+    with open(os.path.join(HERE, "Environment.idt"), "rb") as source, \
+            open(os.path.join(tables, "Environment.idt"), "wb") as copy:
+        copy.write(source.read())
+    sequence = step(["msiinfo", "export", output, "InstallExecuteSequence"])
+    with open(os.path.join(tables, "InstallExecuteSequence.idt"), "w", encoding="utf-8", newline="") as table:
+        table.write(sequence + "RemoveEnvironmentStrings\t\t3300\r\nWriteEnvironmentStrings\t\t5200\r\n")
+    step(["msibuild", output, "-i", os.path.join(tables, "Environment.idt"), "-i",
+          os.path.join(tables, "InstallExecuteSequence.idt")])
+    # wixl writes the build time and a random package code: the times become the epoch's, and
+    # the package code is derived from the package built with a zero code, so that identical
+    # bits carry an identical code and different bits a different one.
+    stamp = time.strftime("%Y/%m/%d %H:%M:%S", time.gmtime(epoch))
+
+    def summary(package_code):
+        text = step(["msiinfo", "export", output, "_SummaryInformation"])
+        lines = []
+        for line in text.split("\n"):
+            if line.startswith("9\t"):
+                line = "9\t{" + package_code + "}"
+            elif line.startswith("12\t") or line.startswith("13\t"):
+                line = line[:line.index("\t")] + "\t" + stamp
+            lines.append(line)
+        with open(os.path.join(tables, "_SummaryInformation.idt"), "w", encoding="utf-8", newline="") as table:
+            table.write("\n".join(lines))
+        step(["msibuild", output, "-i", os.path.join(tables, "_SummaryInformation.idt")])
+
+    summary(ZERO)
+    with open(output, "rb") as package:
+        digest = hashlib.sha256(package.read()).hexdigest()
+    summary(name_uuid(code, f"package {digest}"))
+    return product_code
