@@ -46,6 +46,12 @@ def project_urls(homepage, url, version):
             release_files.file_url(homepage, url, version, "CHANGELOG.md#" + notes_anchor(version)))
 
 
+def issues_url(homepage):
+    """Where users ask for help: a GitHub project's issues; none known elsewhere."""
+    github = GITHUB.fullmatch(homepage)
+    return f"https://github.com/{github.group(1)}/{github.group(2)}/issues" if github else ""
+
+
 def notes_anchor(version):
     changelog = pathlib.Path(__file__).resolve().parents[2] / "CHANGELOG.md"
     anchor = release_files.changelog_anchor(changelog, version)
@@ -95,12 +101,14 @@ def winget_files(args, sums, licence, copyright_line):
     msi_name = pathlib.Path(args.msi).name
     identifier = f"{args.publisher}.{NAME}"
     publisher_url, licence_url, notes_url = project_urls(args.homepage, args.url, args.version)
+    support_url = issues_url(args.homepage)
     common = [f"PackageIdentifier: {identifier}", f"PackageVersion: {yaml_text(args.version)}"]
     version = yaml_document("version", common + ["DefaultLocale: en-US"])
     locale_lines = common + [
         "PackageLocale: en-US",
         f"Publisher: {yaml_text(args.publisher_name)}",
         f"PublisherUrl: {yaml_text(publisher_url)}",
+        *([f"PublisherSupportUrl: {yaml_text(support_url)}"] if support_url else []),
         f"Author: {yaml_text(publisher_of(copyright_line))}",
         f"PackageName: {NAME}",
         f"PackageUrl: {yaml_text(args.homepage)}",
@@ -119,9 +127,10 @@ def winget_files(args, sums, licence, copyright_line):
         "installer",
         common
         + [
-            # Its imports are those of Windows 7 and later.
-            "MinimumOSVersion: 6.1.0.0",
+            # No MinimumOSVersion: winget itself runs on no Windows older than any cmdseek runs on.
             f"ReleaseDate: {args.release_date}",
+            "Commands:",
+            f"- {NAME}",
             "Installers:",
             "- Architecture: x64",
             "  InstallerType: msi",

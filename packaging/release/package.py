@@ -181,7 +181,8 @@ class Run:
             signing = Attachment(programs, run, self.build, self.source, self.project_version())
         password = None
 
-        programs.quietly(["cmake", "--preset", "windows"], space_in=self.build)
+        # The publisher's name is cmdseek.exe's CompanyName too.
+        programs.quietly(["cmake", "--preset", "windows", f"-DCMDSEEK_PUBLISHER_NAME={publisher}"], space_in=self.build)
         cache = cache_entries(self.build)
         own = [f"{entry}={cache[entry]}" for entry, expected in RELEASE_CACHE.items()
                if entry in cache and cache[entry] != expected]
@@ -394,9 +395,9 @@ class Run:
             with open(os.path.join(self.root, "LICENSE"), encoding="utf-8") as licence:
                 name = next((m.group(1) for m in (re.match(r"Copyright (?:.[cC]. )?[0-9, -]* (.*)$", line.rstrip("\n"))
                                                   for line in licence) if m), "")
-        if not re.fullmatch(r"[ -~]{1,256}", name) or name != name.strip(" "):
+        if not re.fullmatch(r"[ -~]{1,256}", name) or name != name.strip(" ") or re.search(r'["\\]', name):
             raise Stop(f"the publisher's name is [{name}]: give CMDSEEK_PUBLISHER_NAME as 1 to 256 printable ASCII "
-                       "characters, without a space at either end; no package written")
+                       "characters, without a space at either end, a \" or a \\; no package written")
         return name
 
     def manifests(self, out, name, version, epoch, publisher, cache):

@@ -50,8 +50,12 @@ TEST_F(VersionResourceTest, NamesTheProductAndItsLicence) {
   EXPECT_EQ(text("ProductName"), "cmdseek");
   EXPECT_EQ(text("OriginalFilename"), "cmdseek.exe");
   EXPECT_EQ(text("LegalCopyright"), CMDSEEK_EXPECTED_COPYRIGHT);
-  EXPECT_NE(text("FileDescription"), "(missing)");
+  EXPECT_EQ(text("FileDescription"), CMDSEEK_EXPECTED_DESCRIPTION);
 }
+
+// The publisher the installer and the winget manifest name, so that Properties and Installed
+// apps agree.
+TEST_F(VersionResourceTest, NamesItsPublisher) { EXPECT_EQ(text("CompanyName"), CMDSEEK_EXPECTED_PUBLISHER); }
 
 }  // namespace
 
