@@ -29,9 +29,19 @@ def upgrade_code():
     return match.group(1)
 
 
-def make_msi(programs, version, stage, output, manufacturer, epoch, tables):
+def entry_links(homepage):
+    """The installed-apps entry's links: the project's page and, on GitHub, its issues for help."""
+    if not homepage:
+        return {}
+    github = re.fullmatch(r"https://github\.com/([^/]+)/([^/]+?)/?", homepage)
+    help_link = f"https://github.com/{github.group(1)}/{github.group(2)}/issues" if github else homepage
+    return {"ARPURLINFOABOUT": homepage, "ARPHELPLINK": help_link}
+
+
+def make_msi(programs, version, stage, output, manufacturer, epoch, tables, homepage=""):
     """Builds OUTPUT from STAGE (cmdseek.exe, README.md and LICENSE with the times the package is
-    to carry), its tables made in the folder TABLES, which the caller owns."""
+    to carry), its tables made in the folder TABLES, which the caller owns. HOMEPAGE, when given,
+    is the installed-apps entry's link, with the project's issues (on GitHub) for help."""
     code = upgrade_code()
     # One version is one product: its ProductCode comes from the name, the version and the
     # platform, under the product's UpgradeCode.
@@ -55,8 +65,14 @@ def make_msi(programs, version, stage, output, manufacturer, epoch, tables):
     sequence = step(["msiinfo", "export", output, "InstallExecuteSequence"])
     with open(os.path.join(tables, "InstallExecuteSequence.idt"), "w", encoding="utf-8", newline="") as table:
         table.write(sequence + "RemoveEnvironmentStrings\t\t3300\r\nWriteEnvironmentStrings\t\t5200\r\n")
+    # The installed-apps entry: nothing to modify (one feature, nothing to choose), and the
+    # project's links when it has a page.
+    properties = step(["msiinfo", "export", output, "Property"])
+    rows = {"ARPNOMODIFY": "1", **entry_links(homepage)}
+    with open(os.path.join(tables, "Property.idt"), "w", encoding="utf-8", newline="") as table:
+        table.write(properties + "".join(f"{name}\t{value}\r\n" for name, value in rows.items()))
     step(["msibuild", output, "-i", os.path.join(tables, "Environment.idt"), "-i",
-          os.path.join(tables, "InstallExecuteSequence.idt")])
+          os.path.join(tables, "InstallExecuteSequence.idt"), "-i", os.path.join(tables, "Property.idt")])
     # wixl writes the build time and a random package code: the times become the epoch's, and
     # the package code is derived from the package built with a zero code, so that identical
     # bits carry an identical code and different bits a different one.

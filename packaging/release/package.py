@@ -239,7 +239,7 @@ class Run:
                           os.path.join(stage, "LICENSE"), os.path.join(stage, "README.md"), exe], space_in=out)
         from .msi import make_msi
         msi = os.path.join(out, name + ".msi")
-        make_msi(programs, version, stage, msi, publisher, epoch, own_folder(os.path.join(run, "tables")))
+        make_msi(programs, version, stage, msi, publisher, epoch, own_folder(os.path.join(run, "tables")), homepage)
         if self.mode == "sign":
             signing.sign(msi, signatures, self.source)
         elif self.mode == "attach":
