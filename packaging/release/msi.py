@@ -38,6 +38,31 @@ def entry_links(homepage):
     return {"ARPURLINFOABOUT": homepage, "ARPHELPLINK": help_link}
 
 
+PAGES_MARK = "<!-- the pages: the release's msi module puts the docs/ folder and its pages here -->"
+
+
+def with_pages(code, stage):
+    """cmdseek.wxs with the component of the pages in STAGE/docs (one component for all of them,
+    its GUID derived from their names, so that another set of pages is another component)."""
+    with open(os.path.join(HERE, "cmdseek.wxs"), encoding="utf-8") as source:
+        text = source.read()
+    if PAGES_MARK not in text:
+        raise Stop("packaging/cmdseek.wxs has no place for the pages (the comment \"the pages\")")
+    pages = sorted(name for name in os.listdir(os.path.join(stage, "docs")) if name.endswith(".md"))
+    if not pages or any(not re.fullmatch(r"[A-Za-z0-9._-]+", name) for name in pages):
+        raise Stop(f"the pages in {stage}/docs cannot go into the installer as they are named: {pages}")
+    files = "".join(f'\n                <File Id="Page_{re.sub(r"[^A-Za-z0-9_.]", "_", name)}" Name="{name}" '
+                    f'Source="docs/{name}"/>' for name in pages)
+    component = f"""<Directory Id="PagesFolder" Name="docs">
+              <Component Id="Pages" Guid="{name_uuid(code, 'pages ' + ' '.join(pages))}">{files}
+                <RegistryValue Root="HKCU" Key="Software\\cmdseek" Name="Pages" Type="integer" Value="1"
+                               KeyPath="yes"/>
+                <RemoveFolder Id="RemovePagesFolder" On="uninstall"/>
+              </Component>
+            </Directory>"""
+    return text.replace(PAGES_MARK, component)
+
+
 def make_msi(programs, version, stage, output, manufacturer, epoch, tables, homepage=""):
     """Builds OUTPUT from STAGE (cmdseek.exe, README.md and LICENSE with the times the package is
     to carry), its tables made in the folder TABLES, which the caller owns. HOMEPAGE, when given,
@@ -57,8 +82,11 @@ def make_msi(programs, version, stage, output, manufacturer, epoch, tables, home
                        f"{space_note(os.path.dirname(output), said)}")
         return out.decode("utf-8", "replace")
 
+    source = os.path.join(tables, "cmdseek.wxs")
+    with open(source, "w", encoding="utf-8") as wxs:
+        wxs.write(with_pages(code, stage))
     step(["wixl", "-a", "x64", "-D", f"Version={version}", "-D", f"ProductCode={product_code}", "-D",
-          f"Manufacturer={manufacturer}", "-o", output, os.path.join(HERE, "cmdseek.wxs")], cwd=stage)
+          f"Manufacturer={manufacturer}", "-o", output, source], cwd=stage)
     with open(os.path.join(HERE, "Environment.idt"), "rb") as source, \
             open(os.path.join(tables, "Environment.idt"), "wb") as copy:
         copy.write(source.read())

@@ -227,16 +227,19 @@ class Run:
             from .readme import ship
             ship(os.path.join(stage, "README.md"), homepage, release_url, version)
         else:
-            say("CMDSEEK_HOMEPAGE (the project's page) is not set, so the packages' README links docs/ and CHANGELOG.md, "
-                "which they do not hold")
-        # Both packages hold the same three files, with fixed modes and times.
-        for file_name, mode in (("cmdseek.exe", 0o755), ("README.md", 0o644), ("LICENSE", 0o644)):
-            os.chmod(os.path.join(stage, file_name), mode)
+            say("CMDSEEK_HOMEPAGE (the project's page) is not set, so the packages' README links the pages they hold "
+                "(docs/, CHANGELOG.md), and the installer's entry links no page")
+        # Both packages hold the same files (the program, the README, the licence and the pages
+        # the README links), with fixed modes and times.
+        shipped = ["LICENSE", "README.md", "cmdseek.exe", "CHANGELOG.md"]
+        shipped += sorted(f"docs/{page}" for page in os.listdir(os.path.join(stage, "docs")))
+        for file_name in shipped:
+            os.chmod(os.path.join(stage, file_name), 0o755 if file_name == "cmdseek.exe" else 0o644)
             os.utime(os.path.join(stage, file_name), (epoch, epoch))
-        # Entries in a fixed order, by their names alone (-j), without the owner and extended
-        # time fields.
-        programs.quietly(["zip", "-q", "-X", "-D", "-j", os.path.join(out, name + ".zip"),
-                          os.path.join(stage, "LICENSE"), os.path.join(stage, "README.md"), exe], space_in=out)
+        # Entries in a fixed order, without the owner and extended time fields or entries of
+        # their own for folders.
+        programs.quietly(["zip", "-q", "-X", "-D", os.path.join(out, name + ".zip"), *shipped], cwd=stage,
+                         space_in=out)
         from .msi import make_msi
         msi = os.path.join(out, name + ".msi")
         make_msi(programs, version, stage, msi, publisher, epoch, own_folder(os.path.join(run, "tables")), homepage)
