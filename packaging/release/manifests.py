@@ -9,7 +9,8 @@ HOMEPAGE the project's page. The first part of winget's identifier is PART, or b
 owner of a GitHub project page (https://github.com/OWNER/cmdseek); winget's Publisher is NAME,
 the MSI's Manufacturer, which winget matches installed programs by. winget: manifest version 1.28.0, multi-file, in
 DIST/winget/manifests/<letter>/<Publisher>/cmdseek/<Version>/ as the package repository lays
-it out. Scoop: DIST/scoop/bucket/cmdseek.json, a bucket's layout. The same arguments give the
+it out. Scoop: DIST/scoop/bucket/cmdseek.json, a bucket's layout. Each file once more in DIST
+itself, by its name, as a release page publishes them. The same arguments give the
 same bytes. A release address without the version, or no publisher, writes nothing and says
 why (status 3).
 """
@@ -44,6 +45,12 @@ def project_urls(homepage, url, version):
     publisher_url = f"https://github.com/{github.group(1)}" if github else homepage
     return (publisher_url, release_files.file_url(homepage, url, version, "LICENSE"),
             release_files.file_url(homepage, url, version, "CHANGELOG.md#" + notes_anchor(version)))
+
+
+def publisher_part(homepage):
+    """The first part of winget's identifier a project's page gives: a GitHub project's owner."""
+    github = GITHUB.fullmatch(homepage)
+    return github.group(1) if github else ""
 
 
 def issues_url(homepage):
@@ -231,12 +238,10 @@ def write(args):
     if args.version not in args.url:
         raise NoManifest(f"the release address {args.url} does not hold the version {args.version}, so no later "
                          "version could be found at one like it: give the address of this version's files")
+    args.publisher = args.publisher or publisher_part(args.homepage)
     if not args.publisher:
-        github = GITHUB.fullmatch(args.homepage)
-        if not github:
-            raise NoManifest(f"the project's page {args.homepage} is no GitHub project, so it names no publisher: "
-                             "set CMDSEEK_PUBLISHER")
-        args.publisher = github.group(1)
+        raise NoManifest(f"the project's page {args.homepage} is no GitHub project, so it names no publisher: "
+                         "set CMDSEEK_PUBLISHER")
     if not re.fullmatch(r"[^.\s\\/:*?\"<>|\x01-\x1f]{1,32}", args.publisher) or args.publisher.lower() == NAME:
         raise Refused(f"{args.publisher} cannot be the publisher part of a winget identifier")
     sums = sums_of(args.sums)
@@ -245,6 +250,9 @@ def write(args):
             raise Refused(f"{args.sums} has no line for {pathlib.Path(package).name}")
     licence, copyright_line = licence_of(args.license)
     files = {**winget_files(args, sums, licence, copyright_line), **scoop_file(args, sums, licence)}
+    # A release page holds files, not folders: each manifest once more beside the packages, by
+    # its own name, which says which it is (the folders are the package repositories' layout).
+    files.update({pathlib.Path(relative.name): text for relative, text in list(files.items())})
     for relative, text in files.items():
         path = pathlib.Path(args.out, relative)
         path.parent.mkdir(parents=True, exist_ok=True)

@@ -152,6 +152,10 @@ class Run:
         epoch = int(epoch)
         programs.environment["SOURCE_DATE_EPOCH"] = str(epoch)
         publisher = self.publisher()
+        bucket = os.environ.get("CMDSEEK_SCOOP_BUCKET", "")
+        if bucket and not re.fullmatch(r"https://[^\s`'\"<>]+", bucket):
+            raise Stop(f"CMDSEEK_SCOOP_BUCKET is {bucket}: give the address of the project's Scoop bucket (https://…); "
+                       "no package written")
 
         self.check_folders()
         self.lock = Lock(self.build, self.root, f"process {os.getpid()}, scripts/package"
@@ -223,10 +227,11 @@ class Run:
 
         # The README the packages hold links the project's other pages on its page.
         homepage, release_url = os.environ.get("CMDSEEK_HOMEPAGE", ""), os.environ.get("CMDSEEK_RELEASE_URL", "")
-        if homepage:
-            from .readme import ship
-            ship(os.path.join(stage, "README.md"), homepage, release_url, version)
-        else:
+        from .manifests import publisher_part
+        from .readme import ship
+        ship(os.path.join(stage, "README.md"), homepage, release_url, version,
+             os.environ.get("CMDSEEK_PUBLISHER") or publisher_part(homepage), os.environ.get("CMDSEEK_SCOOP_BUCKET", ""))
+        if not homepage:
             say("CMDSEEK_HOMEPAGE (the project's page) is not set, so the packages' README links the pages they hold "
                 "(docs/, CHANGELOG.md), and the installer's entry links no page")
         # Both packages hold the same files (the program, the README, the licence and the pages
@@ -256,6 +261,8 @@ class Run:
                  f"publisher: {publisher}"]
         if manifests:
             lines.append(f"manifests for: {manifests}")
+        if bucket:
+            lines.append(f"the README's Scoop bucket: {bucket}")
         if signing is not None:
             from .signing import signing_time_of
             signer = signing.certificate if self.mode == "sign" else signing.signer
