@@ -4,7 +4,7 @@
 // who-ran program, batch files that echo their own path). Each row holds what the cmd of Wine 8 (Debian 12)
 // and of Wine 10 (Debian 13 and unstable) did, measured there, and what Windows' documentation says where
 // that differs; on Windows itself the test confirms each row or shows where the guide must be corrected.
-// cmdseek's own answers are cases of the black-box table.
+// cmdseek runs at the same prompt, and its answer there is held against the row too.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -24,6 +24,9 @@ namespace {
 constexpr const char* nothingRan = "nothing";
 // cmd had not ended when the row's time was up.
 constexpr const char* stillRunning = "still running";
+// cmdseek's answers that are no file.
+constexpr const char* none = "none";
+constexpr const char* pathIsNull = "path is null";
 constexpr DWORD rowTimeLimitMs = 15000;
 
 struct GuideRow {
@@ -33,11 +36,16 @@ struct GuideRow {
   std::vector<std::string> folders;
   std::vector<std::string> setup;  // lines of the driver before the name is typed; {work} the folder
   std::string typed;
+  // What cmdseek prints for the typed name at that same prompt, as it prints it ({work} the
+  // folder), or "none" (nothing on its standard output, "Could Not Find File In path::" on its
+  // standard error) or "path is null".
+  std::string cmdseek;
   std::string underWine;         // the file that ran under Wine 8, relative to the folder, or "nothing"
   std::string onWindows = "";    // where Windows documents another outcome than Wine's
   std::string underWine10 = "";  // where Wine 10 did otherwise than Wine 8
   // Where the system reads "nul.exe" as a file name (Windows 11, Server 2025), as documented.
   std::string whereNulExeIsAFile = "";
+  std::string cmdseekWhereNulExeIsAFile = "";  // cmdseek's answer there
 };
 
 // 12 folders of 23 letters: a batch file in it is past MAX_PATH from the drive.
@@ -54,17 +62,18 @@ const std::vector<GuideRow>& rows() {
        {"A/tool.bat"},
        {},
        {"set \"path=A;B\""},
-       "tool",
+       "tool", "B\\tool.EXE",
        "A\\tool.bat"},
-      {"the current folder first", {"A/tool.exe"}, {"tool.bat"}, {}, {}, "tool", "tool.bat"},
-      // A program named .dll, with the driver's pathext, which has no .DLL (nor has Windows' own).
-      {"never a .dll", {"A/tool.dll"}, {}, {}, {}, "tool", nothingRan},
-      {"pathext set to nothing: the default list",
+      {"the current folder first", {"A/tool.exe"}, {"tool.bat"}, {}, {}, "tool", "A\\tool.EXE", "tool.bat"},
+      // A program named .dll, pathext removed: cmdseek's default list has .dll, cmd's (and
+      // Windows' own) has no .DLL.
+      {"never a .dll", {"A/tool.dll"}, {}, {}, {"set pathext="}, "tool", "A\\tool.dll", nothingRan},
+      {"pathext removed: each its default list",
        {"A/tool.exe"},
        {"A/tool.bat"},
        {},
        {"set pathext="},
-       "tool",
+       "tool", "A\\tool.exe",
        "A\\tool.bat",
        "A\\tool.exe"},
       {"an empty piece of pathext: the name as typed",
@@ -72,7 +81,7 @@ const std::vector<GuideRow>& rows() {
        {},
        {},
        {"set \"pathext=.exe;\""},
-       "tool",
+       "tool", none,
        "A\\tool",
        "",
        nothingRan},
@@ -81,25 +90,25 @@ const std::vector<GuideRow>& rows() {
        {},
        {},
        {},
-       "python3.12",
+       "python3.12", none,
        "A\\python3.12.exe"},
-      {".\\tool gets an extension", {"tool.exe"}, {}, {}, {}, ".\\tool", "tool.exe"},
-      {"a name with a folder: only there", {"A/sub/tool.exe"}, {}, {}, {}, "sub\\tool", nothingRan},
-      {"a full path: that file", {"tool.exe"}, {}, {}, {}, "{work}\\tool.exe", "tool.exe"},
-      {"quotes in path are removed", {"A/tool.exe"}, {}, {}, {"set path=\"A\""}, "tool", "A\\tool.exe"},
-      {"a quoted ; is kept", {"A;B/tool.exe"}, {}, {}, {"set path=\"A;B\""}, "tool", "A;B\\tool.exe"},
+      {".\\tool gets an extension", {"tool.exe"}, {}, {}, {}, ".\\tool", none, "tool.exe"},
+      {"a name with a folder: only there", {"A/sub/tool.exe"}, {}, {}, {}, "sub\\tool", "A\\sub\\tool.EXE", nothingRan},
+      {"a full path: that file", {"tool.exe"}, {}, {}, {}, "{work}\\tool.exe", none, "tool.exe"},
+      {"quotes in path are removed", {"A/tool.exe"}, {}, {}, {"set path=\"A\""}, "tool", none, "A\\tool.exe"},
+      {"a quoted ; is kept", {"A;B/tool.exe"}, {}, {}, {"set path=\"A;B\""}, "tool", none, "A;B\\tool.exe"},
       {"trailing spaces of an entry are ignored",
        {"A/tool.exe"},
        {},
        {},
        {"set \"path=A \""},
-       "tool",
+       "tool", none,
        "A\\tool.exe"},
-      {"path not set: the current folder still", {"tool.exe"}, {}, {}, {"set path="}, "tool", "tool.exe"},
-      {"a folder named like the program", {}, {}, {"A/tool.exe"}, {}, "tool", nothingRan},
-      {"a wildcard", {"A/tool.exe"}, {}, {}, {}, "to*", nothingRan},
+      {"path not set: the current folder still", {"tool.exe"}, {}, {}, {"set path="}, "tool", pathIsNull, "tool.exe"},
+      {"a folder named like the program", {}, {}, {"A/tool.exe"}, {}, "tool", "A\\tool.EXE", nothingRan},
+      {"a wildcard", {"A/tool.exe"}, {}, {}, {}, "to*", "A\\to*.EXE", nothingRan},
       // A program whose name is a device's, made through "\\?\".
-      {"a device name", {"A/nul.exe"}, {}, {}, {}, "nul", nothingRan, "", "", "A\\nul.exe"},
+      {"a device name", {"A/nul.exe"}, {}, {}, {}, "nul", ".\\nul.EXE", nothingRan, "", "", "A\\nul.exe", "A\\nul.EXE"},
       // Wine 8's cmd says "File name is too long." and runs nothing, not even B's; Wine 10's
       // mostly does not end, and once, on a loaded machine, ended running nothing: either way
       // B's is not run.
@@ -108,33 +117,33 @@ const std::vector<GuideRow>& rows() {
        {"A/" + deepFolder() + "/tool.bat", "B/tool.bat"},
        {},
        {"set \"path={work}\\A\\" + deepFolder() + ";B\""},
-       "tool",
+       "tool", "{work}\\A\\" + deepFolder() + "\\tool.BAT",
        nothingRan,
        "",
        stillRunning},
-      {"a built-in command first", {"A/dir.exe"}, {}, {}, {}, "dir", nothingRan},
+      {"a built-in command first", {"A/dir.exe"}, {}, {}, {}, "dir", "A\\dir.EXE", nothingRan},
       {"several words: the first one runs",
        {"A/my.exe", "A/my tool.exe"},
        {},
        {},
        {},
-       "my tool",
+       "my tool", "A\\my tool.EXE",
        "A\\my.exe tool"},
       {"NoDefaultCurrentDirectoryInExePath skips the current folder",
        {"tool.exe", "A/tool.exe"},
        {},
        {},
        {"set NoDefaultCurrentDirectoryInExePath=1"},
-       "tool",
+       "tool", ".\\tool.EXE",
        "tool.exe",
        "A\\tool.exe"},
-      {"an entry ending in \\", {"A/tool.exe"}, {}, {}, {"set \"path=A\\\""}, "tool", "A\\tool.exe"},
+      {"an entry ending in \\", {"A/tool.exe"}, {}, {}, {"set \"path=A\\\""}, "tool", "A\\\\tool.EXE", "A\\tool.exe"},
       {"pathext spelled otherwise",
        {"A/tool.exe"},
        {},
        {},
        {"set \"pathext=.COM;.EXE\""},
-       "tool",
+       "tool", "A\\tool.EXE",
        "A\\tool.exe"},
   };
   return table;
@@ -198,10 +207,12 @@ TEST(CmdGuideTest, EachRowAsThisSystemsCmdRunsIt) {
     for (const std::string& program : row.programs) folder.whoRan(program);
     for (const std::string& script : row.scripts) folder.file(script, "@echo ran %~f0 %*\r\n");
     for (const std::string& subfolder : row.folders) folder.directory(subfolder);
-    std::string driver = "@echo off\r\nset \"path=A\"\r\nset \"pathext=.EXE;.BAT\"\r\n";
-    for (const std::string& line : row.setup) driver += replaced(line, "{work}", folder.path()) + "\r\n";
-    driver += replaced(row.typed, "{work}", folder.path()) + "\r\n";
-    folder.file("../driver.cmd", driver);
+    // The row's prompt: its path and pathext, then the name typed; the same prompt for cmdseek.
+    std::string prompt = "@echo off\r\nset \"path=A\"\r\nset \"pathext=.EXE;.BAT\"\r\n";
+    for (const std::string& line : row.setup) prompt += replaced(line, "{work}", folder.path()) + "\r\n";
+    const std::string typed = replaced(row.typed, "{work}", folder.path());
+    folder.file("../driver.cmd", prompt + typed + "\r\n");
+    folder.file("../seek.cmd", prompt + "\"" + programs().cmdseek + "\" " + typed + "\r\n");
 
     blackbox::ProcessRequest request;
     request.program = commandInterpreter();
@@ -235,6 +246,22 @@ TEST(CmdGuideTest, EachRowAsThisSystemsCmdRunsIt) {
                      << "\nstandard output:\n"
                      << run.out << "standard error:\n"
                      << run.err;
+
+    // cmdseek at that very prompt, its answer as it prints it.
+    request.arguments = {"/d", "/c", folder / "../seek.cmd"};
+    request.timeLimitMs = rowTimeLimitMs;
+    const blackbox::ProcessRun seen = folder.run(request);
+    ASSERT_TRUE(seen.trouble.empty()) << seen.trouble;
+    const std::string said = withUnixLineEnds(seen.out.empty() ? seen.err : seen.out);
+    std::string answer = said.substr(0, said.find('\n'));
+    if (seen.out.empty() && answer.rfind("Could Not Find File In path::", 0) == 0) answer = none;
+    const std::string cmdseekExpected =
+        replaced(!row.cmdseekWhereNulExeIsAFile.empty() && !blackbox::nulExeIsADevice() ? row.cmdseekWhereNulExeIsAFile
+                                                                                          : row.cmdseek,
+                 "{work}", folder.path());
+    EXPECT_EQ(answer, cmdseekExpected) << "cmdseek " << typed << " at the row's prompt\nstandard output:\n"
+                                       << seen.out << "standard error:\n"
+                                       << seen.err;
   }
 }
 
