@@ -212,7 +212,9 @@ TEST(CmdGuideTest, EachRowAsThisSystemsCmdRunsIt) {
     for (const std::string& line : row.setup) prompt += replaced(line, "{work}", folder.path()) + "\r\n";
     const std::string typed = replaced(row.typed, "{work}", folder.path());
     folder.file("../driver.cmd", prompt + typed + "\r\n");
-    folder.file("../seek.cmd", prompt + "\"" + programs().cmdseek + "\" " + typed + "\r\n");
+    // A batch file reads "%" as the start of a variable: the program's path (a clone's folder
+    // may hold one) has each doubled.
+    folder.file("../seek.cmd", prompt + "\"" + replaced(programs().cmdseek, "%", "%%") + "\" " + typed + "\r\n");
 
     blackbox::ProcessRequest request;
     request.program = commandInterpreter();
