@@ -212,9 +212,10 @@ TEST(CmdGuideTest, EachRowAsThisSystemsCmdRunsIt) {
     for (const std::string& line : row.setup) prompt += replaced(line, "{work}", folder.path()) + "\r\n";
     const std::string typed = replaced(row.typed, "{work}", folder.path());
     folder.file("../driver.cmd", prompt + typed + "\r\n");
-    // A batch file reads "%" as the start of a variable: the program's path (a clone's folder
-    // may hold one) has each doubled.
-    folder.file("../seek.cmd", prompt + "\"" + replaced(programs().cmdseek, "%", "%%") + "\" " + typed + "\r\n");
+    // A copy of the program beside the batch files, outside the row's folders: its own path (a
+    // clone's folder) may hold letters the batch file's code page has not, or a "%".
+    folder.copyOf(programs().cmdseek, "../cmdseek.exe");
+    folder.file("../seek.cmd", prompt + "\"" + (folder / "../cmdseek.exe") + "\" " + typed + "\r\n");
 
     blackbox::ProcessRequest request;
     request.program = commandInterpreter();

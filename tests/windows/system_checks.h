@@ -31,7 +31,9 @@ class Folder {
   void file(const std::string& relative, const std::string& content = "x") const;
   void directory(const std::string& relative) const;
   // A copy of the program that says who ran, under this name.
-  void whoRan(const std::string& relative) const;
+  void whoRan(const std::string& relative) const { copyOf(programs().whoRan, relative); }
+  // A copy of the file at the absolute PATH, under this name.
+  void copyOf(const std::string& path, const std::string& relative) const;
   // Runs the request's program in this folder, its streams kept apart from the folder.
   blackbox::ProcessRun run(blackbox::ProcessRequest request) const;
 

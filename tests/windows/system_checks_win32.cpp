@@ -53,12 +53,18 @@ void Folder::file(const std::string& relative, const std::string& content) const
 void Folder::directory(const std::string& relative) const { blackbox::createDirectories(*this / relative); }
 
 // Copied to the "\\?\" form of its path, which names a file even where the name is a device's.
-void Folder::whoRan(const std::string& relative) const {
-  const std::string path = *this / relative;
+void Folder::copyOf(const std::string& source, const std::string& relative) const {
+  std::string path = *this / relative;
+  // "\\?\" takes a path as it is: a "..\" in it is resolved first.
+  if (relative.find("..") != std::string::npos) {
+    wchar_t full[32768];
+    const DWORD length = GetFullPathNameW(support::wideFromUtf8(path).c_str(), 32768, full, nullptr);
+    if (length == 0 || length >= 32768) throw std::runtime_error("cannot resolve " + path);
+    path = support::utf8FromWide(std::wstring(full, length));
+  }
   blackbox::createFile(path);
-  if (!CopyFileW(support::wideFromUtf8(programs().whoRan).c_str(),
-                 (L"\\\\?\\" + support::wideFromUtf8(path)).c_str(), FALSE))
-    throw std::runtime_error("cannot copy the who-ran program to " + path);
+  if (!CopyFileW(support::wideFromUtf8(source).c_str(), (L"\\\\?\\" + support::wideFromUtf8(path)).c_str(), FALSE))
+    throw std::runtime_error("cannot copy " + source + " to " + path);
 }
 
 blackbox::ProcessRun Folder::run(blackbox::ProcessRequest request) const {
