@@ -12,7 +12,7 @@ import sys
 import tempfile
 
 from . import runs
-from .folders import remove_ended, unsafe_reason
+from .folders import first_unsafe, remove_ended
 from .runs import Programs, Stop
 
 USAGE = "usage: scripts/export [COMMIT [OUT.tar.gz]]"
@@ -43,15 +43,10 @@ class Export:
         # The work folder is the caller's TMPDIR's, in a folder of this run's alone: refused where
         # another user could change what it holds.
         temporary = os.path.realpath(os.environ.get("TMPDIR") or "/tmp")
-        folder = temporary
-        while True:
-            reason = unsafe_reason(folder, as_parent=True)
-            if reason:
-                raise Stop(f"TMPDIR is {temporary}, which another user may write to (or own): {folder} {reason}; name a "
-                           "folder of your own in TMPDIR; nothing written")
-            if folder == "/":
-                break
-            folder = os.path.dirname(folder)
+        unsafe = first_unsafe(temporary, as_parent=True)
+        if unsafe:
+            raise Stop(f"TMPDIR is {temporary}, which another user may write to (or own): {unsafe[0]} {unsafe[1]}; "
+                       "name a folder of your own in TMPDIR; nothing written")
         remove_ended(temporary, "cmdseek.", "export")
         self.work = tempfile.mkdtemp(prefix=f"cmdseek.{os.getpid()}.", dir=temporary)
         programs.use_temporary_folder(self.work)

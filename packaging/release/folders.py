@@ -6,6 +6,7 @@ is checked before anything is written; the run's own folder is made 0700 and che
 import contextlib
 import ctypes
 import errno
+import fcntl
 import os
 import pwd
 import shutil
@@ -54,25 +55,33 @@ def unsafe_reason(path, *, as_parent, uid=None):
     return None
 
 
-def check_tree(path, what, root=None, *, advice=None):
+def first_unsafe(real, *, as_parent=False):
+    """The first folder from the real path REAL up to / that another user could change, with why,
+    or None. REAL itself is judged as a parent when AS_PARENT (a sticky folder passes)."""
+    folder = real
+    while True:
+        reason = unsafe_reason(folder, as_parent=as_parent)
+        if reason:
+            return folder, reason
+        as_parent = True
+        if folder == "/":
+            return None
+        folder = os.path.dirname(folder)
+
+
+def check_tree(path, what, root=None):
     """Stops, naming the first folder from PATH up to / that another user could change. PATH may
     name a link or not exist yet: the folder it is (or will be) is resolved first, and every
     component of that is checked."""
     real = os.path.realpath(path)
-    folder = real
-    as_parent = False
-    while True:
-        reason = unsafe_reason(folder, as_parent=as_parent)
-        if reason:
-            name = shown(folder, root)
-            fix = advice or (f"make it this user's and writable by its owner alone (chmod go-w {name}), or "
-                             f"package in a clone under folders only you and root may change")
-            where = f"({what})" if folder == real else f"(a parent of {what})"
-            raise Stop(f"{name} {where} {reason}: {fix}; nothing written")
-        as_parent = True
-        if folder == "/":
-            return real
-        folder = os.path.dirname(folder)
+    unsafe = first_unsafe(real)
+    if unsafe:
+        folder, reason = unsafe
+        name = shown(folder, root)
+        where = f"({what})" if folder == real else f"(a parent of {what})"
+        raise Stop(f"{name} {where} {reason}: make it this user's and writable by its owner alone (chmod go-w {name}), "
+                   "or package in a clone under folders only you and root may change; nothing written")
+    return real
 
 
 def check_file(path, what):
@@ -130,7 +139,6 @@ class Lock:
         if not stat.S_ISREG(status.st_mode) or status.st_uid != os.getuid():
             os.close(self.descriptor)
             raise Stop(f"{name} is {owner_name(status.st_uid)}'s, not this user's: remove it; nothing written")
-        import fcntl
         try:
             fcntl.flock(self.descriptor, fcntl.LOCK_EX | fcntl.LOCK_NB)
         except BlockingIOError:

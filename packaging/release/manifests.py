@@ -35,6 +35,7 @@ DESCRIPTION = (
     "file; the project's page has a guide to when."
 )
 GITHUB = release_files.GITHUB
+issues_url, publisher_part = release_files.issues_url, release_files.publisher_part
 
 
 def project_urls(homepage, url, version):
@@ -45,18 +46,6 @@ def project_urls(homepage, url, version):
     publisher_url = f"https://github.com/{github.group(1)}" if github else homepage
     return (publisher_url, release_files.file_url(homepage, url, version, "LICENSE"),
             release_files.file_url(homepage, url, version, "CHANGELOG.md#" + notes_anchor(version)))
-
-
-def publisher_part(homepage):
-    """The first part of winget's identifier a project's page gives: a GitHub project's owner."""
-    github = GITHUB.fullmatch(homepage)
-    return github.group(1) if github else ""
-
-
-def issues_url(homepage):
-    """Where users ask for help: a GitHub project's issues; none known elsewhere."""
-    github = GITHUB.fullmatch(homepage)
-    return f"https://github.com/{github.group(1)}/{github.group(2)}/issues" if github else ""
 
 
 def notes_anchor(version):

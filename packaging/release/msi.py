@@ -10,6 +10,7 @@ import subprocess
 import time
 import uuid
 
+from . import release_files
 from .runs import Stop, space_note
 
 HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -33,9 +34,7 @@ def entry_links(homepage):
     """The installed-apps entry's links: the project's page and, on GitHub, its issues for help."""
     if not homepage:
         return {}
-    github = re.fullmatch(r"https://github\.com/([^/]+)/([^/]+?)/?", homepage)
-    help_link = f"https://github.com/{github.group(1)}/{github.group(2)}/issues" if github else homepage
-    return {"ARPURLINFOABOUT": homepage, "ARPHELPLINK": help_link}
+    return {"ARPURLINFOABOUT": homepage, "ARPHELPLINK": release_files.issues_url(homepage) or homepage}
 
 
 PAGES_MARK = "<!-- the pages: the release's msi module puts the docs/ folder and its pages here -->"

@@ -5,6 +5,7 @@ What a maintainer types, and what each mode does, is on scripts/package's first 
 import hashlib
 import os
 import re
+import shutil
 import stat
 import subprocess
 import sys
@@ -117,7 +118,6 @@ class Run:
         self.run_folder = self.out = self.lock = None
 
     def cleanup(self):
-        import shutil
         for folder in (self.out, self.run_folder):
             if folder and os.path.isdir(folder):
                 shutil.rmtree(folder, ignore_errors=True)
@@ -165,7 +165,6 @@ class Run:
         remove_ended(self.build, "release.", "packaging")
         for legacy in ("release-stage", "release-out", "release-old-dist"):
             if os.path.isdir(os.path.join(self.build, legacy)):
-                import shutil
                 shutil.rmtree(os.path.join(self.build, legacy))
         remove_ended(self.root, ".dist.new.", "packaging")
         # Every file of the run is in a folder of the clone that this run makes, this user's
@@ -227,8 +226,8 @@ class Run:
 
         # The README the packages hold links the project's other pages on its page.
         homepage, release_url = os.environ.get("CMDSEEK_HOMEPAGE", ""), os.environ.get("CMDSEEK_RELEASE_URL", "")
-        from .manifests import publisher_part
         from .readme import ship
+        from .release_files import publisher_part
         ship(os.path.join(stage, "README.md"), homepage, release_url, version,
              os.environ.get("CMDSEEK_PUBLISHER") or publisher_part(homepage), os.environ.get("CMDSEEK_SCOOP_BUCKET", ""))
         if not homepage:

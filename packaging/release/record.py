@@ -93,11 +93,11 @@ def write(programs, path, lines_before, signing):
     if signing:
         toolchain.append("osslsigncode")
         executables.append(shutil.which("osslsigncode", path=programs.environment.get("PATH")) or "osslsigncode")
-    queried = programs.output(["dpkg-query", "-W", "-f=${db:Status-Abbrev}${Package} ${Version}\\n",
-                               *toolchain, *libraries_of(programs, executables)])
+    names = toolchain + libraries_of(programs, executables)
+    listing = ["dpkg-query", "-W", "-f=${db:Status-Abbrev}${Package} ${Version}\\n"]
+    queried = programs.output([*listing, *names])
     if queried is None:  # a name this distribution does not have is no failure: ask one by one
-        queried = "".join(programs.output(["dpkg-query", "-W", "-f=${db:Status-Abbrev}${Package} ${Version}\\n",
-                                           name]) or "" for name in toolchain + libraries_of(programs, executables))
+        queried = "".join(programs.output([*listing, name]) or "" for name in names)
     installed = sorted({re.sub(r"^ii +", "", line) for line in queried.splitlines() if line.startswith("ii ")})
     lines = list(lines_before)
     lines.append("toolchain and libraries (Debian package, version, the suite it came from, the day it was installed):")

@@ -9,6 +9,18 @@ GITHUB = re.compile(r"https://github\.com/([A-Za-z0-9](?:[A-Za-z0-9-]{0,38}))/([
 GITHUB_DOWNLOAD = re.compile(r"https://github\.com/[^/]+/[^/]+/releases/download/([^/]+)/")
 
 
+def issues_url(homepage):
+    """Where users ask for help: a GitHub project's issues; none known elsewhere."""
+    github = GITHUB.fullmatch(homepage)
+    return f"https://github.com/{github.group(1)}/{github.group(2)}/issues" if github else ""
+
+
+def publisher_part(homepage):
+    """The first part of winget's identifier a project's page gives: a GitHub project's owner."""
+    github = GITHUB.fullmatch(homepage)
+    return github.group(1) if github else ""
+
+
 def tag_of(release_url, version):
     """The release's tag: the one its download address names, else "v" and the version."""
     download = GITHUB_DOWNLOAD.match(release_url)

@@ -35,7 +35,9 @@ class Pipe:
     @staticmethod
     def _write(descriptor, data):
         try:
-            os.write(descriptor, data) if len(data) < 4096 else _write_all(descriptor, data)
+            view = memoryview(data)
+            while view:
+                view = view[os.write(descriptor, view):]
         except OSError:
             pass
         finally:
@@ -48,12 +50,6 @@ class Pipe:
     def close(self):
         os.close(self.read)
         self._thread.join(5)
-
-
-def _write_all(descriptor, data):
-    view = memoryview(data)
-    while view:
-        view = view[os.write(descriptor, view):]
 
 
 def take_password(p12, from_environment):
