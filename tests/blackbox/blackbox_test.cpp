@@ -113,7 +113,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> wrapper(arguments.begin() + 3, arguments.end());
   std::vector<blackbox::Case> cases;
   try {
-    cases = blackbox::loadCaseTable(table, blackbox::hostPlatform(), blackbox::nulExeIsADevice());
+    cases = blackbox::loadCaseTable(table, blackbox::hostPlatform(), blackbox::nulExeIsADevice(),
+                                    blackbox::wineMajorVersion());
   } catch (const std::exception& error) {
     std::cerr << error.what() << "\n";
     return 2;

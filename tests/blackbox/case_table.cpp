@@ -94,7 +94,8 @@ std::string expandValue(std::string_view text) {
   return value;
 }
 
-std::vector<Case> loadCaseTable(const std::string& path, Platform platform, bool nulExeIsADevice) {
+std::vector<Case> loadCaseTable(const std::string& path, Platform platform, bool nulExeIsADevice,
+                                int wineMajor) {
   std::ifstream file(std::filesystem::u8path(path), std::ios::binary);
   if (!file) throw std::runtime_error(path + ": cannot open the case table");
   const std::string lineEnd = platform == Platform::Windows ? "\r\n" : "\n";
@@ -103,6 +104,14 @@ std::vector<Case> loadCaseTable(const std::string& path, Platform platform, bool
 
   constexpr std::string_view deviceReading = "windows-nul.exe-device:";
   constexpr std::string_view fileReading = "windows-nul.exe-file:";
+  // One Wine's own answer: these lines end a case, and stand in place of its other answer lines
+  // under that Wine (before 10, or 10 and later).
+  constexpr std::string_view wine8Answer = "under-wine-8:";
+  constexpr std::string_view wine10Answer = "under-wine-10:";
+  const bool wine8 = platform == Platform::Windows && wineMajor > 0 && wineMajor < 10;
+  const bool wine10 = platform == Platform::Windows && wineMajor >= 10;
+  bool wineAnswerBegun = false;  // the current case has had a line of a Wine's answer
+  bool wineAnswerTaken = false;  // and this Wine's has replaced the case's answer
 
   std::vector<Case> cases;
   bool cp1252 = false;       // the current case's inputs are code page 1252 bytes
@@ -129,6 +138,15 @@ std::vector<Case> loadCaseTable(const std::string& path, Platform platform, bool
         fail(where, "a case is for both readings of nul.exe; only its lines are for one");
     }
     if (otherReading) continue;
+    bool wineAnswer = false;
+    bool thisWine = false;
+    for (const auto& [prefix, applies] : {std::pair{wine8Answer, wine8}, std::pair{wine10Answer, wine10}}) {
+      if (line.substr(0, prefix.size()) != prefix) continue;
+      wineAnswer = true;
+      thisWine = applies;
+      line.remove_prefix(prefix.size());
+      line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+    }
     if (line.substr(0, theirs.size()) == theirs) {
       // A case of the other platform's own: every line of it carries the prefix.
       if (startsACase(line.substr(theirs.size()))) inTheirCase = true;
@@ -148,6 +166,23 @@ std::vector<Case> loadCaseTable(const std::string& path, Platform platform, bool
     const std::string_view rawValue =
         space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
 
+    if (wineAnswer) {
+      if (keyword != "out" && keyword != "out-bytes" && keyword != "err" && keyword != "status")
+        fail(where, "a Wine's answer is out, out-bytes, err and status lines");
+      if (cases.empty()) fail(where, "a Wine's answer before the first case");
+      wineAnswerBegun = true;
+      if (!thisWine) continue;
+      if (!wineAnswerTaken) {
+        Case& current = cases.back();
+        current.expectedOut.clear();
+        current.expectedErr.clear();
+        current.expectedStatus = 0;
+        wineAnswerTaken = true;
+      }
+    } else if (wineAnswerBegun && keyword != "case") {
+      fail(where, "a case's lines for every system come before a Wine's own answer");
+    }
+
     if (keyword == "case") {
       Case next;
       next.name = std::string(rawValue);
@@ -157,6 +192,8 @@ std::vector<Case> loadCaseTable(const std::string& path, Platform platform, bool
         fail(where, "a case name is lowercase letters, digits and _");
       cases.push_back(std::move(next));
       cp1252 = false;
+      wineAnswerBegun = false;
+      wineAnswerTaken = false;
       continue;
     }
     if (cases.empty()) fail(where, "\"" + std::string(keyword) + "\" before the first case");

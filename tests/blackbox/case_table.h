@@ -59,7 +59,9 @@ std::string expandValue(std::string_view text);
 // environment and fixture names of a case marked "encoding cp1252" are taken as that code
 // page's bytes and handed on as UTF-8. Throws std::runtime_error naming the file and
 // line of anything it cannot read. `nulExeIsADevice`: how the Windows that runs the cases reads
-// a device name with an extension, for the lines marked with a reading.
-std::vector<Case> loadCaseTable(const std::string& path, Platform platform, bool nulExeIsADevice);
+// a device name with an extension, for the lines marked with a reading. `wineMajor`: the Wine
+// that runs the cases (8 for 8.0), or 0 on Windows itself, for the answers marked with one.
+std::vector<Case> loadCaseTable(const std::string& path, Platform platform, bool nulExeIsADevice,
+                                int wineMajor);
 
 }  // namespace blackbox

@@ -12,6 +12,8 @@ namespace blackbox {
 Platform hostPlatform();
 // Whether the runner runs under Wine, which says so by an export of its own.
 bool underWine();
+// The major version of that Wine ("8.0" gives 8), or 0 on Windows itself and on POSIX.
+int wineMajorVersion();
 // Windows: whether this system reads a device name with an extension in any folder ("nul.exe")
 // as the device, as Windows before 11 and Wine do; Windows 11 and Server 2025 read it as a
 // file name. Asked of the system (GetFullPathNameW), not guessed from its version. POSIX: false.

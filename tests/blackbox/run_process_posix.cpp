@@ -18,6 +18,7 @@ constexpr auto kTimeLimit = std::chrono::seconds(60);
 
 Platform hostPlatform() { return Platform::Posix; }
 bool underWine() { return false; }
+int wineMajorVersion() { return 0; }
 bool nulExeIsADevice() { return false; }
 
 std::vector<std::string> programArguments(int argc, char** argv) { return {argv, argv + argc}; }

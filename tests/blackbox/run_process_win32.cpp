@@ -84,6 +84,7 @@ Handle stdoutFor(Stdout out, const std::string& outPath, const std::string& read
 
 Platform hostPlatform() { return Platform::Windows; }
 bool underWine() { return support::underWine(); }
+int wineMajorVersion() { return support::wineMajorVersion(); }
 
 bool nulExeIsADevice() {
   wchar_t full[MAX_PATH];

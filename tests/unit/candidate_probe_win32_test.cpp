@@ -361,14 +361,15 @@ TEST(ProbeOnThisSystem, AFolderThatMayNotBeListedIsAskedOncePerLookup) {
 
 // The files of the twin folders, made through "\\?\" so that names Windows' path rules would
 // change (a trailing dot or space, as Linux tools and verbatim paths make them) are made too.
-const std::vector<std::string> twinFiles{"tool.exe", "tool", "lead.exe. ", "sp.exe ", "dotty.", "t.x", "two.x.y"};
+const std::vector<std::string> twinFiles{"tool.exe", "tool", "lead.exe. ", "sp.exe ",
+                                         "dotty.",   "t.x",  "two.x.y",    "ab.x.exe"};
 
 // Every form of a last component: a name or a pattern (after "*", "?" and ">"), each with the
 // endings whose dots and spaces the narrow search drops from a short candidate.
 std::vector<std::string> lastComponents() {
   std::vector<std::string> all;
-  for (const char* stem :
-       {"to*", "to?l", "to>l", "tool", "lea*", "lead", "sp*", "dott?", "t>", "t<", "t\"", "two\"x\"y", "tool\""}) {
+  for (const char* stem : {"to*", "to?l", "to>l", "tool", "lea*", "lead", "sp*", "dott?", "t>", "t<", "t\"",
+                           "two\"x\"y", "tool\"", "a*x?"}) {
     for (const char* ending : {"", ".", "..", " ", "  ", ". ", " .", ". . ", ".exe", ".exe ", ".exe.",
                                ".exe. ", ".exe . ", ".ex?", ".ex? ", ".x", ".x "}) {
       all.push_back(std::string(stem) + ending);
@@ -405,12 +406,16 @@ TwinFolders makeTwins(const std::string& base) {
 void expectTwinsAlike(const TwinFolders& twins, const char* spelling,
                       const std::function<std::string(const std::string&)>& spell) {
   // A pattern's last dot means "no extension" to Wine 10's narrow search, and the deep search
-  // keeps it; Wine 8's narrow search drops it, while its verbatim search matches it as a dot, so
-  // that the name "dotty." (which ends in a dot) is found deep by "dott?." and not short (both
-  // measured). Under Wine 8 such forms are shown, not judged; Wine 10 judges every form.
+  // keeps it; Wine 8's narrow search drops it, while its verbatim search reads it otherwise, so
+  // that two stems are found deep and not short when they end in a dot (all measured): "dott?"
+  // (the name "dotty." ends in a dot, which the verbatim search matches), and "a*x?", which finds
+  // "ab.x.exe" deep and which the narrow search misses (its fault with a "*" before a "?").
+  // Under Wine 8 those forms are shown, not judged; Wine 10 judges every form.
   const bool wine8 = support::underWine() && support::wineMajorVersion() < 10;
+  const auto readByWine8Otherwise = [](const std::string& last) {
+    return last.back() == '.' && (last.rfind("dott?", 0) == 0 || last.rfind("a*x?", 0) == 0);
+  };
   int found = 0;
-  int heldAsWine10 = 0;
   for (const std::string& last : lastComponents()) {
     const std::string shortCandidate = spell(twins.shortFolder) + last;
     const std::string deepCandidate = spell(twins.deepFolder) + last;
@@ -418,17 +423,14 @@ void expectTwinsAlike(const TwinFolders& twins, const char* spelling,
     ASSERT_GE(deepCandidate.size(), std::size_t{MAX_PATH}) << deepCandidate;
     const std::string shortAnswer = describe(candidateExists(shortCandidate));
     const std::string deepAnswer = describe(candidateExists(deepCandidate));
-    if (wine8 && deepAnswer != shortAnswer && last.back() == '.' &&
-        last.find_first_of("*?<>\"") != std::string::npos) {
+    if (wine8 && deepAnswer != shortAnswer && readByWine8Otherwise(last)) {
       std::cout << spelling << " [" << last << "]: deep " << deepAnswer << ", short " << shortAnswer
                 << " under Wine 8, held as Wine 10 reads it\n";
-      ++heldAsWine10;
       continue;
     }
     EXPECT_EQ(deepAnswer, shortAnswer) << spelling << " [" << last << "]: short " << shortCandidate;
     if (shortAnswer == "found") ++found;
   }
-  EXPECT_LE(heldAsWine10, 3) << spelling << ": more forms than the name that ends in a dot differ under Wine 8";
   // The forms hold finds and misses both, or the comparison shows little.
   EXPECT_GT(found, 20) << spelling;
   EXPECT_LT(found, static_cast<int>(lastComponents().size()) - 20) << spelling;
@@ -440,6 +442,8 @@ TEST(ProbeOnThisSystem, ADeepCandidateAnswersAsItsShortTwin) {
   const std::string base = temporaryFolder("twins");
   const TwinFolders twins = makeTwins(base);
   expectTwinsAlike(twins, "drive-absolute", [](const std::string& folder) { return folder + "\\"; });
+  // A path entry that ends in "\\" gives a doubled one.
+  expectTwinsAlike(twins, "doubled \\", [](const std::string& folder) { return folder + "\\\\"; });
   expectTwinsAlike(twins, "through . and ..", [](const std::string& folder) { return folder + "\\.\\x\\..\\"; });
   // A pattern in a folder that ".." takes away: only the last component's patterns count.
   expectTwinsAlike(twins, "through a pattern and ..",
