@@ -261,13 +261,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                            "\xff"};
   static const char* const patternOnly[] = {"*", "?", "<", ">", "\""};
   constexpr std::size_t nameCount = std::size(namePieces);
+  // Up to 32 pieces each: long enough that a reference which tried every way without keeping
+  // what it learnt would take years over the corpus's "stars-before-a-miss" (31 of "*" and "<"
+  // before a "b", against 32 "a"), and so fail the run's time limit for one input.
   std::string pattern;
   std::string name;
-  for (auto count = input.ConsumeIntegralInRange(0, 9); count > 0; --count) {
+  for (auto count = input.ConsumeIntegralInRange(0, 32); count > 0; --count) {
     const auto piece = input.ConsumeIntegralInRange<std::size_t>(0, nameCount + std::size(patternOnly) - 1);
     pattern += piece < nameCount ? namePieces[piece] : patternOnly[piece - nameCount];
   }
-  for (auto count = input.ConsumeIntegralInRange(0, 9); count > 0; --count)
+  for (auto count = input.ConsumeIntegralInRange(0, 32); count > 0; --count)
     name += namePieces[input.ConsumeIntegralInRange<std::size_t>(0, nameCount - 1)];
   if (cmdseek::windowsPatternMatches(pattern, name) != referenceMatch(pattern, name)) std::abort();
   return 0;
