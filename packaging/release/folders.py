@@ -97,10 +97,10 @@ def check_file(path, what):
         check_tree(real, what)
 
 
-def make_folder(path, mode=0o755):
-    """A folder of the run's, made if missing (its parent already checked), then checked."""
+def make_folder(path):
+    """A folder of the run's, made if missing (its parents already checked; the caller checks it)."""
     with contextlib.suppress(FileExistsError):
-        os.mkdir(path, mode)
+        os.mkdir(path, 0o755)
     return path
 
 
@@ -226,18 +226,17 @@ def replace_folder(new, old):
 
 def sync_folder(folder):
     """Every file of FOLDER on disk, and the folder itself: a full disk is found here, not after."""
-    for top, _, names in os.walk(folder):
-        for name in names:
-            descriptor = os.open(os.path.join(top, name), os.O_RDONLY)
-            try:
-                os.fsync(descriptor)
-            finally:
-                os.close(descriptor)
-        descriptor = os.open(top, os.O_RDONLY)
+    def sync(path):
+        descriptor = os.open(path, os.O_RDONLY)
         try:
             os.fsync(descriptor)
         finally:
             os.close(descriptor)
+
+    for top, _, names in os.walk(folder):
+        for name in names:
+            sync(os.path.join(top, name))
+        sync(top)
 
 
 def utc(seconds):

@@ -11,9 +11,15 @@ import subprocess
 import sys
 import time
 
-from . import folders, runs
+from . import folders, manifests, record, runs
 from .folders import Lock, check_file, check_tree, make_folder, own_folder, remove_ended, shown
+from .msi import make_msi
+from .readme import ship
+from .release_files import publisher_part
 from .runs import Programs, Stop, say
+
+# The signing module is imported where a run signs or attaches: it needs python3-cryptography,
+# which an unsigned run does without.
 
 USAGE = "usage: scripts/package [--sign KEY.p12 | --attach SIGNATURES-DIR]"
 # Nothing of the caller's compiler, linker, archiver or loader settings reaches the packages:
@@ -226,8 +232,6 @@ class Run:
 
         # The README the packages hold links the project's other pages on its page.
         homepage, release_url = os.environ.get("CMDSEEK_HOMEPAGE", ""), os.environ.get("CMDSEEK_RELEASE_URL", "")
-        from .readme import ship
-        from .release_files import publisher_part
         ship(os.path.join(stage, "README.md"), homepage, release_url, version,
              os.environ.get("CMDSEEK_PUBLISHER") or publisher_part(homepage), os.environ.get("CMDSEEK_SCOOP_BUCKET", ""))
         if not homepage:
@@ -244,7 +248,6 @@ class Run:
         # their own for folders.
         programs.quietly(["zip", "-q", "-X", "-D", os.path.join(out, name + ".zip"), *shipped], cwd=stage,
                          space_in=out)
-        from .msi import make_msi
         msi = os.path.join(out, name + ".msi")
         make_msi(programs, version, stage, msi, publisher, epoch, own_folder(os.path.join(run, "tables")), homepage)
         if self.mode == "sign":
@@ -255,11 +258,11 @@ class Run:
             for package in (name + ".zip", name + ".msi"):
                 sums.write(f"{sha256_of(os.path.join(out, package))}  {package}\n")
 
-        manifests = self.manifests(out, name, version, epoch, publisher, cache_entries(self.build))
+        manifests_for = self.manifests(out, name, version, epoch, publisher, cache_entries(self.build))
         lines = [f"cmdseek {version}, Windows x64", f"commit: {commit}", f"SOURCE_DATE_EPOCH: {epoch}",
                  f"publisher: {publisher}"]
-        if manifests:
-            lines.append(f"manifests for: {manifests}")
+        if manifests_for:
+            lines.append(f"manifests for: {manifests_for}")
         if bucket:
             lines.append(f"the README's Scoop bucket: {bucket}")
         if signing is not None:
@@ -273,7 +276,6 @@ class Run:
             lines.append(f"signing time: {folders.utc(signed_at)} ({signed_at})")
             if os.environ.get("CMDSEEK_TIMESTAMP_URL"):
                 lines.append(f"time stamps from: {os.environ['CMDSEEK_TIMESTAMP_URL']}")
-        from . import record
         record.write(programs, os.path.join(out, name + ".build-record.txt"), lines, signing is not None)
 
         # No empty or partial file reaches dist/: each is whole on disk before the new dist/ is
@@ -424,7 +426,6 @@ class Run:
         for line in table.replace("\r", "").splitlines():
             key, _, value = line.partition("\t")
             properties.setdefault(key, value)
-        from . import manifests
         args = manifests.parse([
             "--url", url, "--version", version, "--release-date", time.strftime("%Y-%m-%d", time.gmtime(epoch)),
             "--zip", os.path.join(out, name + ".zip"), "--msi", os.path.join(out, name + ".msi"),
@@ -439,8 +440,8 @@ class Run:
             return ""
         except manifests.Refused as reason:
             raise Stop(f"the manifests cannot be written: {reason}; no package written") from None
-        publisher_part = os.environ.get("CMDSEEK_PUBLISHER")
-        return f"{url} (home page {homepage}{', identifier ' + publisher_part + '.cmdseek' if publisher_part else ''})"
+        identifier = os.environ.get("CMDSEEK_PUBLISHER")
+        return f"{url} (home page {homepage}{', identifier ' + identifier + '.cmdseek' if identifier else ''})"
 
 
 def main(argv, password):

@@ -8,6 +8,7 @@ import getpass
 import os
 import re
 import secrets
+import shutil
 import subprocess
 import sys
 import threading
@@ -91,8 +92,7 @@ class Signer:
                 if certificates_pem is not None:
                     break
         if certificates_pem is None:
-            with open(log_path, encoding="utf-8", errors="replace") as log:
-                said = log.read()
+            said = read_text(log_path)
             if not given and re.search("mac verify", said, re.I):
                 raise Stop(f"{p12} needs a password, and none was given: put it in the file that "
                            "CMDSEEK_SIGNING_PASSWORD_FILE names (or in CMDSEEK_SIGNING_PASSWORD), or run on a terminal to "
@@ -492,9 +492,7 @@ class Attachment:
                        "no package written")
         os.replace(attached, path)
         os.makedirs(signatures, exist_ok=True)
-        with open(signature, "rb") as source, open(os.path.join(signatures, name + ".pem"), "wb") as copy:
-            copy.write(source.read())
+        shutil.copyfile(signature, os.path.join(signatures, name + ".pem"))
         root_file = os.path.join(self.published, "root.txt")
         if os.path.isfile(root_file):
-            with open(root_file, "rb") as source, open(os.path.join(signatures, "root.txt"), "wb") as copy:
-                copy.write(source.read())
+            shutil.copyfile(root_file, os.path.join(signatures, "root.txt"))
