@@ -35,6 +35,15 @@ inline std::string utf8FromWide(std::wstring_view text) {
   return narrow;
 }
 
+// The full path Windows makes of PATH (GetFullPathNameW: "/", ".", ".." and the current
+// folder), at any length; empty when it cannot make one.
+inline std::wstring fullPathOf(const std::wstring& path) {
+  std::wstring full(32768, L'\0');
+  const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  full.resize(length < full.size() ? length : 0);
+  return full;
+}
+
 // An environment variable's value in UTF-8, or nothing when it is not set. (MSVC deprecates
 // getenv.)
 inline std::optional<std::string> environmentValue(const wchar_t* name) {

@@ -178,9 +178,8 @@ std::string whoRan(const std::string& out, const std::string& folder) {
     ran = line.substr(0, space);
     arguments = line.substr(space);
   }
-  wchar_t full[32768];
-  const DWORD length = GetFullPathNameW(support::wideFromUtf8(ran).c_str(), 32768, full, nullptr);
-  if (length > 0 && length < 32768) ran = support::utf8FromWide(std::wstring(full, length));
+  if (const std::wstring full = support::fullPathOf(support::wideFromUtf8(ran)); !full.empty())
+    ran = support::utf8FromWide(full);
   const std::string prefix = lowered(folder) + "\\";
   ran = lowered(ran);
   if (ran.rfind(prefix, 0) == 0) ran.erase(0, prefix.size());

@@ -17,13 +17,7 @@
 namespace system_checks {
 namespace {
 
-std::wstring fullPath(const std::string& path) {
-  const std::wstring wide = support::wideFromUtf8(path);
-  std::wstring full(32768, L'\0');
-  const DWORD length = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-  full.resize(length < full.size() ? length : 0);
-  return full;
-}
+std::wstring fullPath(const std::string& path) { return support::fullPathOf(support::wideFromUtf8(path)); }
 
 // The wide search on the candidate's text as it is, as cmdseek's narrow one asks it.
 bool theSearchFinds(const std::string& path) {

@@ -57,10 +57,9 @@ void Folder::copyOf(const std::string& source, const std::string& relative) cons
   std::string path = *this / relative;
   // "\\?\" takes a path as it is: a "..\" in it is resolved first.
   if (relative.find("..") != std::string::npos) {
-    wchar_t full[32768];
-    const DWORD length = GetFullPathNameW(support::wideFromUtf8(path).c_str(), 32768, full, nullptr);
-    if (length == 0 || length >= 32768) throw std::runtime_error("cannot resolve " + path);
-    path = support::utf8FromWide(std::wstring(full, length));
+    const std::wstring full = support::fullPathOf(support::wideFromUtf8(path));
+    if (full.empty()) throw std::runtime_error("cannot resolve " + path);
+    path = support::utf8FromWide(full);
   }
   blackbox::createFile(path);
   if (!CopyFileW(support::wideFromUtf8(source).c_str(), (L"\\\\?\\" + support::wideFromUtf8(path)).c_str(), FALSE))
