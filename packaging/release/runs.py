@@ -23,15 +23,37 @@ class Stop(Exception):
 
 
 class Interrupted(BaseException):
-    """A signal that ends the run, raised where the run was."""
+    """A signal that ends the run, raised where the run next looks for one."""
 
     def __init__(self, signum):
         super().__init__(signum)
         self.signum = signum
 
 
-def _raise_interrupted(signum, _frame):
-    raise Interrupted(signum)
+class _Signals:
+    """The first ending signal that came, and the program running, which it is passed on to."""
+
+    received = None
+    running = None
+
+
+def _on_signal(signum, _frame):
+    # Only noted here, never raised: an exception from a handler can come between a lock's
+    # acquiring and the block that releases it (subprocess's own waitpid lock among them), and a
+    # run then hangs on that lock for good (seen: a TERM as a program ended left the run waiting,
+    # its child a zombie). The run raises it where it looks, between steps.
+    if _Signals.received is None:
+        _Signals.received = signum
+    process = _Signals.running
+    if process is not None and process.returncode is None:
+        with contextlib.suppress(ProcessLookupError):
+            os.kill(process.pid, signum)
+
+
+def stop_if_signalled():
+    """Raises Interrupted for an ending signal that has come."""
+    if _Signals.received is not None:
+        raise Interrupted(_Signals.received)
 
 
 def catch_signals():
@@ -39,7 +61,7 @@ def catch_signals():
     the run started (HUP under nohup) stays ignored, as its caller asked."""
     for signum in ENDING:
         if signal.getsignal(signum) != signal.SIG_IGN:
-            signal.signal(signum, _raise_interrupted)
+            signal.signal(signum, _on_signal)
 
 
 @contextlib.contextmanager
@@ -82,22 +104,32 @@ class Programs:
     def run(self, arguments, *, cwd=None, stdin=subprocess.DEVNULL, stdout=None, stderr=None,
             pass_fds=(), input_bytes=None):
         """Runs one program to its end; an ending signal that comes meanwhile is passed on to it
-        (the terminal's Ctrl-C already reached it) before the run stops. Returns (status, out)."""
+        (the terminal's Ctrl-C already reached it), it is killed if it has not ended 30 s after,
+        and the run stops once it has ended. Returns (status, out)."""
+        stop_if_signalled()
         program = shutil.which(arguments[0], path=self.environment.get("PATH")) or arguments[0]
         process = subprocess.Popen(list(arguments), executable=program, cwd=cwd,
                                    env=self.environment, stdin=subprocess.PIPE if input_bytes is not None else stdin,
                                    stdout=stdout, stderr=stderr, pass_fds=pass_fds)
+        _Signals.running = process
+        if _Signals.received is not None:  # it came as the program started, before it was known
+            process.send_signal(_Signals.received)
+        out, seconds, signalled_for = None, 0, 0
         try:
-            out, _ = process.communicate(input_bytes)
-        except Interrupted as interrupt:
-            with contextlib.suppress(ProcessLookupError):
-                process.send_signal(interrupt.signum)
-            try:
-                process.wait(30)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
-            raise
+            while True:
+                try:
+                    # Woken each second, so that a program that outlives a signal is killed.
+                    out, _ = process.communicate(input_bytes if seconds == 0 else None, timeout=1)
+                    break
+                except subprocess.TimeoutExpired:
+                    seconds += 1
+                    if _Signals.received is not None:
+                        signalled_for += 1
+                        if signalled_for > 30:
+                            process.kill()
+        finally:
+            _Signals.running = None
+        stop_if_signalled()
         return process.returncode, out
 
     def output(self, arguments, **options):
@@ -134,9 +166,11 @@ def main(program, body, cleanup):
     try:
         try:
             body()
+            stop_if_signalled()
         finally:
             with signals_held():
                 cleanup()
+        stop_if_signalled()
     except Stop as stop:
         if str(stop):
             say(str(stop))
