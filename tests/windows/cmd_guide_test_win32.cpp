@@ -28,6 +28,13 @@ constexpr const char* stillRunning = "still running";
 constexpr const char* none = "none";
 constexpr const char* pathIsNull = "path is null";
 constexpr DWORD rowTimeLimitMs = 15000;
+// Under Wine, on a loaded machine, cmd now and then runs nothing for a row it runs every other
+// time: it says it cannot recognise the name, or nothing at all is written (a program it
+// started lost, as far as can be seen; the cause is not known). Under Wine a run in which
+// nothing ran, where the row expects a file, is tried again, at most twice, and each try is
+// said on a "retried:" line that the suite counts; a run of another file than the row's is
+// never tried again, nor is any run on Windows itself.
+constexpr int attemptsUnderWine = 3;
 
 struct GuideRow {
   const char* title;
@@ -229,41 +236,63 @@ TEST(CmdGuideTest, EachRowAsThisSystemsCmdRunsIt) {
     }
     // A row that hangs is a row's outcome too, seen in bounded time.
     request.timeLimitMs = rowTimeLimitMs;
-    const blackbox::ProcessRun run = folder.run(request);
-    ASSERT_TRUE(run.trouble.empty() || run.trouble == "did not finish in time") << run.trouble;
-    // A cmd that had to be ended is judged by what it had run before: a row held as "still
-    // running" must have run nothing.
-    const std::string ranFirst = whoRan(run.out, folder.path());
-    const std::string outcome = run.trouble.empty()      ? ranFirst
-                                : ranFirst == nothingRan ? stillRunning
-                                                         : ranFirst + ", and then " + stillRunning;
     const std::string expected = !row.whereNulExeIsAFile.empty() && !blackbox::nulExeIsADevice()
                                      ? row.whereNulExeIsAFile
                                  : wine == 0 && !row.onWindows.empty()    ? row.onWindows
                                  : wine >= 10 && !row.underWine10.empty() ? row.underWine10
                                                                           : row.underWine;
-    // A row held as "still running" is met too by a cmd that ends without running anything.
-    const bool met = outcome == lowered(expected) || (expected == stillRunning && outcome == nothingRan);
+    blackbox::ProcessRun run;
+    std::string outcome;
+    bool met = false;
+    for (int attempt = 1;; ++attempt) {
+      run = folder.run(request);
+      ASSERT_TRUE(run.trouble.empty() || run.trouble == "did not finish in time") << run.trouble;
+      // A cmd that had to be ended is judged by what it had run before: a row held as "still
+      // running" must have run nothing.
+      const std::string ranFirst = whoRan(run.out, folder.path());
+      outcome = run.trouble.empty()      ? ranFirst
+                : ranFirst == nothingRan ? stillRunning
+                                         : ranFirst + ", and then " + stillRunning;
+      // A row held as "still running" is met too by a cmd that ends without running anything.
+      met = outcome == lowered(expected) || (expected == stillRunning && outcome == nothingRan);
+      if (met || wine == 0 || outcome != nothingRan || attempt == attemptsUnderWine) break;
+      std::cout << "retried: the cmd guide's row \"" << row.title
+                << "\", in which Wine's cmd ran nothing (status " << run.status << ") where the row expects "
+                << lowered(expected) << "\n";
+    }
     EXPECT_TRUE(met) << "ran " << outcome << ", expected " << lowered(expected) << "\ntyped " << row.typed
-                     << "\nstandard output:\n"
+                     << "\nstatus " << run.status << "\nstandard output:\n"
                      << run.out << "standard error:\n"
                      << run.err;
 
-    // cmdseek at that very prompt, its answer as it prints it.
+    // cmdseek at that very prompt, its answer as it prints it; under Wine a run in which it
+    // wrote nothing to its standard output and another answer than the row's is tried again,
+    // as above, since that is what a lost start leaves.
+    const std::string cmdseekExpected = replaced(
+        !row.cmdseekWhereNulExeIsAFile.empty() && !blackbox::nulExeIsADevice() ? row.cmdseekWhereNulExeIsAFile
+                                                                               : row.cmdseek,
+        "{work}", folder.path());
     request.arguments = {"/d", "/c", folder / "../seek.cmd"};
-    request.timeLimitMs = rowTimeLimitMs;
-    const blackbox::ProcessRun seen = folder.run(request);
-    ASSERT_TRUE(seen.trouble.empty()) << seen.trouble;
-    const std::string said = withUnixLineEnds(seen.out.empty() ? seen.err : seen.out);
-    std::string answer = said.substr(0, said.find('\n'));
-    if (seen.out.empty() && answer.rfind("Could Not Find File In path::", 0) == 0) answer = none;
-    const std::string cmdseekExpected =
-        replaced(!row.cmdseekWhereNulExeIsAFile.empty() && !blackbox::nulExeIsADevice() ? row.cmdseekWhereNulExeIsAFile
-                                                                                          : row.cmdseek,
-                 "{work}", folder.path());
-    EXPECT_EQ(answer, cmdseekExpected) << "cmdseek " << typed << " at the row's prompt\nstandard output:\n"
-                                       << seen.out << "standard error:\n"
-                                       << seen.err;
+    blackbox::ProcessRun seen;
+    std::string answer;
+    for (int attempt = 1;; ++attempt) {
+      seen = folder.run(request);
+      ASSERT_TRUE(seen.trouble.empty()) << seen.trouble;
+      const std::string said = withUnixLineEnds(seen.out.empty() ? seen.err : seen.out);
+      answer = said.substr(0, said.find('\n'));
+      if (seen.out.empty() && answer.rfind("Could Not Find File In path::", 0) == 0) answer = none;
+      if (answer == cmdseekExpected || wine == 0 || !seen.out.empty() || answer == none ||
+          attempt == attemptsUnderWine)
+        break;
+      std::cout << "retried: cmdseek at the cmd guide's row \"" << row.title
+                << "\", which under Wine wrote nothing to "
+                << "its standard output (status " << seen.status << ") where the row expects "
+                << cmdseekExpected << "\n";
+    }
+    EXPECT_EQ(answer, cmdseekExpected)
+        << "cmdseek " << typed << " at the row's prompt\nstatus " << seen.status << "\nstandard output:\n"
+        << seen.out << "standard error:\n"
+        << seen.err;
   }
 }
 
