@@ -36,6 +36,14 @@ constexpr DWORD rowTimeLimitMs = 15000;
 // never tried again, nor is any run on Windows itself.
 constexpr int attemptsUnderWine = 3;
 
+// Whether a run is tried again: under Wine only, one that shows nothing ran, while tries are
+// left; the retry is said.
+bool triedAgain(int wine, int attempt, bool ranNothing, const std::string& what) {
+  if (wine == 0 || !ranNothing || attempt == attemptsUnderWine) return false;
+  std::cout << "retried: " << what << "\n";
+  return true;
+}
+
 struct GuideRow {
   const char* title;
   std::vector<std::string> programs;  // copies of the who-ran program
@@ -255,10 +263,11 @@ TEST(CmdGuideTest, EachRowAsThisSystemsCmdRunsIt) {
                                          : ranFirst + ", and then " + stillRunning;
       // A row held as "still running" is met too by a cmd that ends without running anything.
       met = outcome == lowered(expected) || (expected == stillRunning && outcome == nothingRan);
-      if (met || wine == 0 || outcome != nothingRan || attempt == attemptsUnderWine) break;
-      std::cout << "retried: the cmd guide's row \"" << row.title
-                << "\", in which Wine's cmd ran nothing (status " << run.status << ") where the row expects "
-                << lowered(expected) << "\n";
+      if (met || !triedAgain(wine, attempt, outcome == nothingRan,
+                             "the cmd guide's row \"" + std::string(row.title) + "\", in which Wine's cmd ran " +
+                                 "nothing (status " + std::to_string(run.status) + ") where the row expects " +
+                                 lowered(expected)))
+        break;
     }
     EXPECT_TRUE(met) << "ran " << outcome << ", expected " << lowered(expected) << "\ntyped " << row.typed
                      << "\nstatus " << run.status << "\nstandard output:\n"
@@ -281,13 +290,12 @@ TEST(CmdGuideTest, EachRowAsThisSystemsCmdRunsIt) {
       const std::string said = withUnixLineEnds(seen.out.empty() ? seen.err : seen.out);
       answer = said.substr(0, said.find('\n'));
       if (seen.out.empty() && answer.rfind("Could Not Find File In path::", 0) == 0) answer = none;
-      if (answer == cmdseekExpected || wine == 0 || !seen.out.empty() || answer == none ||
-          attempt == attemptsUnderWine)
+      if (answer == cmdseekExpected ||
+          !triedAgain(wine, attempt, seen.out.empty() && answer != none,
+                      "cmdseek at the cmd guide's row \"" + std::string(row.title) + "\", which under Wine wrote " +
+                          "nothing to its standard output (status " + std::to_string(seen.status) +
+                          ") where the row expects " + cmdseekExpected))
         break;
-      std::cout << "retried: cmdseek at the cmd guide's row \"" << row.title
-                << "\", which under Wine wrote nothing to "
-                << "its standard output (status " << seen.status << ") where the row expects "
-                << cmdseekExpected << "\n";
     }
     EXPECT_EQ(answer, cmdseekExpected)
         << "cmdseek " << typed << " at the row's prompt\nstatus " << seen.status << "\nstandard output:\n"
